@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that building, running and testing Pictaro needs.
+# Idempotent: asks apt only for what is missing, runs `apt-get update` only then,
+# and prints nothing when everything is already there.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config git
+  # widgets, tray, dialogs, D-Bus
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libvulkan-dev fonts-dejavu-core
+  # picture codecs
+  libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev libmagick++-6.q16-dev libmagickcore-6.q16-6-extra libraw-dev
+  # desktop integration
+  libx11-dev libxi-dev libglib2.0-dev libglib2.0-bin
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth trayer xdotool x11-utils x11-xserver-utils imagemagick dcmtk
+  dbus dbus-x11 dconf-service dconf-cli gsettings-desktop-schemas xfconf libxfconf-0-3
+  desktop-file-utils time hyperfine
+  # fuzzing and sanitizers
+  clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  sudo=sudo
+else
+  sudo=
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
