@@ -1,0 +1,68 @@
+#pragma once
+// Corvana's message port "pictarowin01": the address by which the mouse hook library and Tessaly
+// reach the running Corvana. It is an AF_UNIX datagram socket in the per-user runtime folder; one
+// datagram carries one message as three native-endian signed 32-bit integers (message number,
+// WParam, LParam), 12 bytes in all.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pictaro {
+
+inline constexpr std::int32_t WM_DESKTOPCLICK = 1928;  // WParam x, LParam y of the click
+inline constexpr std::int32_t WM_LAYOUTSAVED = 1929;   // WParam id of the saved layout
+
+// Corvana's port name.
+inline constexpr char kCorvanaPortName[] = "pictarowin01";
+
+struct PortMessage {
+  std::int32_t message;
+  std::int32_t wParam;
+  std::int32_t lParam;
+};
+
+inline constexpr std::size_t kPortMessageBytes = 12;
+
+// Sends one message to the named port in the user's runtime folder. Returns false when nobody
+// listens (no socket, a dead socket, or the runtime folder is unusable): nothing is posted then.
+// Never blocks for long: a receiver whose queue stays full for a moment also gives false.
+bool PostPortMessage(const std::string& portName, const PortMessage& message);
+
+// The same for a port in an explicit folder.
+bool PostPortMessageTo(const std::string& folder, const std::string& portName,
+                       const PortMessage& message);
+
+// The receiving end. Binds the port and accepts only well-formed datagrams sent by processes of
+// its own user (checked with the kernel's SCM_CREDENTIALS, not with anything the sender writes).
+// The descriptor is non-blocking, so a UI loop can watch fd() and call ReadPending on wakeup.
+class MessagePortReceiver {
+ public:
+  // Binds `portName` in `folder`. A socket file left there by a dead process is replaced only when
+  // `holdsInstanceLock` is true (the caller is the one process entitled to the port); otherwise
+  // an existing file is an Error. Throws Error naming the path and the reason.
+  MessagePortReceiver(const std::string& folder, const std::string& portName,
+                      bool holdsInstanceLock);
+  // Closes the socket and removes its file, unless another process has bound the name since.
+  ~MessagePortReceiver();
+
+  MessagePortReceiver(const MessagePortReceiver&) = delete;
+  MessagePortReceiver& operator=(const MessagePortReceiver&) = delete;
+
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+
+  // Reads at most `maxDatagrams` pending datagrams without waiting and returns the accepted
+  // messages in arrival order. Datagrams of another size or from another user are read and
+  // dropped; they count against the limit, so a flood cannot hold the caller for long. When the
+  // limit is reached, more datagrams may still be pending (the descriptor stays readable).
+  std::vector<PortMessage> ReadPending(std::size_t maxDatagrams);
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+  unsigned long long boundInode_ = 0;
+  unsigned long long boundDevice_ = 0;
+};
+
+}  // namespace pictaro
