@@ -1,0 +1,183 @@
+#include "platform/message_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "model/core/error.h"
+#include "platform/runtime_dir.h"
+
+namespace pictaro {
+namespace {
+
+// How long a sender waits for room in a full receiver queue before it gives up.
+constexpr int kSendWaitMs = 200;
+
+bool FillAddress(const std::string& path, sockaddr_un& address) {
+  std::memset(&address, 0, sizeof address);
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+void Encode(const PortMessage& message, unsigned char (&bytes)[kPortMessageBytes]) {
+  std::memcpy(bytes, &message.message, 4);
+  std::memcpy(bytes + 4, &message.wParam, 4);
+  std::memcpy(bytes + 8, &message.lParam, 4);
+}
+
+PortMessage Decode(const unsigned char* bytes) {
+  PortMessage message{};
+  std::memcpy(&message.message, bytes, 4);
+  std::memcpy(&message.wParam, bytes + 4, 4);
+  std::memcpy(&message.lParam, bytes + 8, 4);
+  return message;
+}
+
+bool SendOnce(int fd, const unsigned char* bytes) {
+  for (;;) {
+    const ssize_t sent = send(fd, bytes, kPortMessageBytes, MSG_NOSIGNAL);
+    if (sent == static_cast<ssize_t>(kPortMessageBytes)) return true;
+    if (sent < 0 && errno == EINTR) continue;
+    return false;
+  }
+}
+
+// True when the kernel vouches that the datagram comes from a process of our own user.
+bool SentByOwnUser(msghdr& header) {
+  for (cmsghdr* control = CMSG_FIRSTHDR(&header); control != nullptr;
+       control = CMSG_NXTHDR(&header, control)) {
+    if (control->cmsg_level == SOL_SOCKET && control->cmsg_type == SCM_CREDENTIALS &&
+        control->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
+      ucred credentials{};
+      std::memcpy(&credentials, CMSG_DATA(control), sizeof credentials);
+      return credentials.uid == geteuid();
+    }
+  }
+  return false;
+}
+
+std::string SystemError(const std::string& what, const std::string& path) {
+  return what + " " + path + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+bool PostPortMessageTo(const std::string& folder, const std::string& portName,
+                       const PortMessage& message) {
+  sockaddr_un address{};
+  if (!FillAddress(folder + "/" + portName, address)) return false;
+  const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return false;
+  bool posted = false;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    unsigned char bytes[kPortMessageBytes];
+    Encode(message, bytes);
+    posted = SendOnce(fd, bytes);
+    if (!posted && errno == EAGAIN) {
+      pollfd waiter{fd, POLLOUT, 0};
+      posted = poll(&waiter, 1, kSendWaitMs) == 1 && (waiter.revents & POLLOUT) != 0 &&
+               SendOnce(fd, bytes);
+    }
+  }
+  close(fd);
+  return posted;
+}
+
+bool PostPortMessage(const std::string& portName, const PortMessage& message) {
+  std::string folder;
+  try {
+    folder = RuntimeDir();
+  } catch (const Error&) {
+    return false;  // no receiver can have bound a port in an unusable folder
+  }
+  return PostPortMessageTo(folder, portName, message);
+}
+
+MessagePortReceiver::MessagePortReceiver(const std::string& folder, const std::string& portName,
+                                         bool holdsInstanceLock)
+    : path_(folder + "/" + portName) {
+  sockaddr_un address{};
+  if (!FillAddress(path_, address)) {
+    throw Error("The message port path " + path_ + " is too long");
+  }
+  fd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd_ < 0) throw Error(SystemError("Cannot create the message port", path_));
+  try {
+    const int on = 1;
+    if (setsockopt(fd_, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0) {
+      throw Error(SystemError("Cannot ask for sender credentials on", path_));
+    }
+    const auto* raw = reinterpret_cast<const sockaddr*>(&address);
+    if (bind(fd_, raw, sizeof address) != 0) {
+      if (errno != EADDRINUSE) throw Error(SystemError("Cannot bind the message port", path_));
+      if (!holdsInstanceLock) {
+        throw Error("The message port " + path_ + " is already in use");
+      }
+      // We hold the instance lock, so the socket file is a leftover of a process that died.
+      struct stat existing {};
+      if (lstat(path_.c_str(), &existing) != 0 || !S_ISSOCK(existing.st_mode)) {
+        throw Error("The message port " + path_ + " is taken by something that is not a socket");
+      }
+      if (unlink(path_.c_str()) != 0 || bind(fd_, raw, sizeof address) != 0) {
+        throw Error(SystemError("Cannot replace the stale message port", path_));
+      }
+    }
+    chmod(path_.c_str(), 0600);
+    struct stat bound {};
+    if (lstat(path_.c_str(), &bound) != 0) {
+      throw Error(SystemError("Cannot inspect the message port", path_));
+    }
+    boundInode_ = bound.st_ino;
+    boundDevice_ = bound.st_dev;
+  } catch (...) {
+    close(fd_);
+    fd_ = -1;
+    throw;
+  }
+}
+
+MessagePortReceiver::~MessagePortReceiver() {
+  close(fd_);
+  // A later instance may already have replaced our file with its own; leave that one alone.
+  struct stat current {};
+  if (lstat(path_.c_str(), &current) == 0 && current.st_ino == boundInode_ &&
+      current.st_dev == boundDevice_) {
+    unlink(path_.c_str());
+  }
+}
+
+std::vector<PortMessage> MessagePortReceiver::ReadPending(std::size_t maxDatagrams) {
+  std::vector<PortMessage> accepted;
+  for (std::size_t read = 0; read < maxDatagrams;) {
+    // One byte more than a message, so that a longer datagram shows as too long.
+    unsigned char bytes[kPortMessageBytes + 1];
+    alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(ucred))];
+    iovec data{bytes, sizeof bytes};
+    msghdr header{};
+    header.msg_iov = &data;
+    header.msg_iovlen = 1;
+    header.msg_control = control;
+    header.msg_controllen = sizeof control;
+    const ssize_t size = recvmsg(fd_, &header, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+    if (size < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+      throw Error(SystemError("Cannot read the message port", path_));
+    }
+    ++read;
+    const bool wellFormed = size == static_cast<ssize_t>(kPortMessageBytes) &&
+                            (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) == 0;
+    if (wellFormed && SentByOwnUser(header)) accepted.push_back(Decode(bytes));
+  }
+  return accepted;
+}
+
+}  // namespace pictaro
