@@ -1,0 +1,25 @@
+#pragma once
+// What the first start of Corvana installs: every missing settings value with its initial value
+// (an existing value is never overwritten), and the albums folder with "Albums.ini" and a first
+// layout when the folder holds no "Albums.ini" yet.
+#include <string>
+
+#include "model/settings/registry_store.h"
+
+namespace pictaro {
+
+struct InitialSettingsResult {
+  bool wroteValues = false;    // at least one missing value was written
+  bool createdAlbums = false;  // "Albums.ini" and the first layout were created
+};
+
+// `defaultAlbumsFolder` becomes "AlbumsPath" when that value is missing (trailing "/" added when
+// missing). The albums folder used is then the stored "AlbumsPath". Throws Error when the store
+// refuses a write or the albums folder cannot be created.
+InitialSettingsResult InstallInitialSettings(RegistryStore& store,
+                                             const std::string& defaultAlbumsFolder);
+
+// The first layout's name and slots, exposed for tests and the layouts manager.
+inline constexpr char kFirstLayoutName[] = "Corner collage";
+
+}  // namespace pictaro

@@ -1,0 +1,51 @@
+#pragma once
+// TLayersInfo: one layout file ("<id>.ini" in the albums folder). Section "main" holds
+// "LayersCount", "OffsetX" and "OffsetY"; slot i lives in section "layer<i>" as "l" (distance from
+// the screen's right edge to the slot's left edge), "t" (top), "r" (width), "b" (height) and "fn"
+// (frame image relative to the program folder, "/" separated; "\" written elsewhere reads as
+// "/"). Missing keys and files read as 0 and "". Nothing is cached.
+//
+// Saving a layout is ~5 key writes per slot. Do it inside BeginSave() so that the whole save is
+// one durable atomic write and other readers never see half a layout:
+//
+//   TLayersInfo info(path);
+//   IniFile::Batch save = info.BeginSave();
+//   info.SetLayersCount(n); info.SetOffsetX(ox); info.SetOffsetY(oy);
+//   for (...) info.WriteLayer(i, rect, fn);
+//   save.commit();  // throws FileError "Unable to write to <path>"
+//
+// Outside a batch every Set/Write is written (durably) at once. The same batch makes a loop of
+// ReadLayer calls cost one file read.
+#include <string>
+
+#include "model/core/rect.h"
+#include "model/settings/ini_file.h"
+
+namespace pictaro {
+
+class TLayersInfo {
+ public:
+  // `path`: full path of the layout file. Touches no file.
+  explicit TLayersInfo(std::string path);
+
+  const std::string& path() const { return ini_.path(); }
+
+  int GetLayersCount() const;
+  void SetLayersCount(int count);
+  int GetOffsetX() const;
+  int GetOffsetY() const;
+  void SetOffsetX(int value);
+  void SetOffsetY(int value);
+  // rect receives l, t, r, b (right and bottom are width and height); fn the frame path.
+  void ReadLayer(int index, TRect& rect, std::string& fn) const;
+  // The setters and WriteLayer throw FileError "Unable to write to <path>" outside a batch.
+  void WriteLayer(int index, TRect rect, const std::string& fn);
+
+  // Starts a batch on the underlying file (see above).
+  [[nodiscard]] IniFile::Batch BeginSave() { return IniFile::Batch(ini_); }
+
+ private:
+  IniFile ini_;
+};
+
+}  // namespace pictaro
