@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+
+#include "model/core/bitmap.h"
+
+namespace pictaro {
+
+// Resizes with the Hermite filter (support 1, weight 2|t|^3 - 3|t|^2 + 1), rows then columns,
+// the filter widened by the scale when shrinking. The alpha plane, if any, is filtered the same
+// way. Grey and 1-bit bitmaps come out as 24-bit colour. A width or height of 0 keeps that
+// dimension. Throws Error for a negative or too large size.
+void ResampleHermite(Bitmap& bitmap, std::int32_t width, std::int32_t height);
+
+}  // namespace pictaro
