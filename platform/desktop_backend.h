@@ -1,0 +1,73 @@
+#pragma once
+// Where Corvana reads and writes the desktop wallpaper. Every desktop keeps its wallpaper in its
+// own store (GSettings, xfconf, Plasma's config, or Pictaro's registry file); a backend turns that
+// store into the three values Corvana works with and back.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace pictaro {
+
+class RegistryStore;
+
+// The desktop's wallpaper as Corvana sees it: the picture's full path and the two placement
+// numbers "WallpaperStyle" and "TileWallpaper": centre (0,0), tile (0,1), stretch (2,0),
+// fit (6,0), fill (10,0), span (22,0). The numbers are kept exactly as read, so that writing back
+// what was read restores the desktop. An empty path means the desktop shows no picture.
+struct DesktopWallpaper {
+  std::string path;
+  int style = 0;
+  int tile = 0;
+
+  bool operator==(const DesktopWallpaper&) const = default;
+};
+
+// The colour the desktop shows where no picture covers it, when nothing else is known: 58 110 165.
+inline constexpr std::uint32_t kDefaultDesktopColour = 0xA56E3A;  // 0x00BBGGRR
+
+class DesktopBackend {
+ public:
+  virtual ~DesktopBackend() = default;
+
+  // "gnome", "xfce", "kde", "x11" or "headless".
+  virtual std::string name() const = 0;
+
+  // The wallpaper the desktop shows now. Throws Error when the store holds placement values that
+  // are not numbers, or when the desktop's store cannot be reached.
+  virtual DesktopWallpaper ReadDesktopSettings() = 0;
+
+  // Stores the three values. On desktops whose store is live (GNOME, XFCE, KDE) the desktop may
+  // already follow; call ApplyWallpaper to be sure it does. Throws Error when the store refuses.
+  virtual void WriteDesktopSettings(const DesktopWallpaper& wallpaper) = 0;
+
+  // Makes the desktop show what the stored values say, also when the picture file was rewritten
+  // under the same name since it was last shown. Throws Error when the desktop cannot be reached.
+  virtual void ApplyWallpaper() = 0;
+
+  // The desktop's background colour as 0x00BBGGRR; kDefaultDesktopColour when the desktop has
+  // none or it cannot be read.
+  virtual std::uint32_t DesktopColour() = 0;
+};
+
+// What decides the backend: the process environment, captured once so tests can pass their own.
+struct DesktopEnvironment {
+  std::string currentDesktop;  // XDG_CURRENT_DESKTOP, a colon-separated list
+  std::string display;         // DISPLAY
+  std::string waylandDisplay;  // WAYLAND_DISPLAY
+  std::string forcedBackend;   // PICTARO_DESKTOP_BACKEND: a backend name that skips the choice
+
+  static DesktopEnvironment FromProcess();
+};
+
+// Picks the backend for this session: GNOME, Unity, Cinnamon and Budgie give "gnome", XFCE gives
+// "xfce", KDE gives "kde" (first match in XDG_CURRENT_DESKTOP, case-insensitive); otherwise "x11"
+// when there is an X display, else "headless". A desktop backend whose store cannot be reached
+// (schema not installed, no session bus, desktop service not running) is replaced by "x11" or
+// "headless"; `fallbackReason`, when given, then receives a sentence for the user, else it is
+// cleared. `registry` must outlive the backend (the x11 and headless backends keep their values
+// in it). Throws Error for an unknown PICTARO_DESKTOP_BACKEND name.
+std::unique_ptr<DesktopBackend> CreateDesktopBackend(const DesktopEnvironment& environment,
+                                                     RegistryStore& registry,
+                                                     std::string* fallbackReason = nullptr);
+
+}  // namespace pictaro
