@@ -1,0 +1,22 @@
+#pragma once
+// Which decoder reads a file, decided by the file-name extension alone.
+#include <string>
+
+namespace pictaro {
+
+enum class PictureDecoder {
+  kNone,       // the extension names no picture format
+  kJpeg,       // libjpeg-turbo
+  kPng,        // libpng
+  kMagick,     // ImageMagick, for the many less common formats
+  kCameraRaw,  // LibRaw
+  kMissing,    // a picture format that no decoder on this system reads
+};
+
+// The extension of the last path component from its last '.', lower-cased (ASCII only), or ""
+// when the name has no dot.
+std::string LowerExtension(const std::string& path);
+
+PictureDecoder DecoderForPath(const std::string& path);
+
+}  // namespace pictaro

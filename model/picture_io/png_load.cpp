@@ -1,0 +1,146 @@
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "model/picture_io/picture_decoders.h"
+#include "model/picture_io/picture_limits.h"
+
+namespace pictaro {
+namespace {
+
+struct PngFailure {
+  std::string message;
+};
+
+extern "C" void FailPng(png_structp png, png_const_charp message) {
+  static_cast<PngFailure*>(png_get_error_ptr(png))->message = message;
+  png_longjmp(png, 1);
+}
+
+extern "C" void IgnorePngWarning(png_structp, png_const_charp) {}
+
+// Owns the libpng structures and the file of one decoding.
+class PngDecoding {
+ public:
+  explicit PngDecoding(const std::string& path) : path_(path) {
+    file_ = std::fopen(path.c_str(), "rbe");
+    if (file_ == nullptr) throw FileError("Cannot open " + path + ": " + std::strerror(errno));
+    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure_, FailPng, IgnorePngWarning);
+    if (png_ != nullptr) info_ = png_create_info_struct(png_);
+    if (info_ == nullptr) {
+      close();
+      throw DecodeError(path, "out of memory");
+    }
+  }
+  ~PngDecoding() { close(); }
+  PngDecoding(const PngDecoding&) = delete;
+  PngDecoding& operator=(const PngDecoding&) = delete;
+
+  // Runs libpng calls; an error inside them ends up here and becomes a FileError. The calls
+  // own nothing with a destructor, so the long jump skips no cleanup.
+  template <typename Call>
+  void guarded(Call&& call) {
+    if (setjmp(png_jmpbuf(png_)) == 0) {
+      call();
+      return;
+    }
+    throw DecodeError(path_, failure_.message);
+  }
+
+  png_structp png() const { return png_; }
+  png_infop info() const { return info_; }
+  std::FILE* file() const { return file_; }
+
+ private:
+  void close() {
+    png_destroy_read_struct(&png_, info_ != nullptr ? &info_ : nullptr, nullptr);
+    std::fclose(file_);
+  }
+
+  std::string path_;
+  PngFailure failure_;
+  std::FILE* file_ = nullptr;
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
+};
+
+// Asks libpng for 8-bit blue, green, red and, when the file has transparency, alpha.
+bool RequestBgr(png_structp png, png_infop info) {
+  const bool alpha = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 ||
+                     png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_bgr(png);
+  return alpha;
+}
+
+// Rows of 4 bytes a pixel, split into the colour rows and the alpha plane. An interlaced file
+// fills each row in several passes, so then all rows are kept until the last pass.
+void ReadBgra(PngDecoding& decoding, Bitmap& bitmap, int passes) {
+  const std::size_t rowBytes = static_cast<std::size_t>(bitmap.width()) * 4;
+  const int heldRows = passes > 1 ? bitmap.height() : 1;
+  std::vector<std::uint8_t> rows(rowBytes * static_cast<std::size_t>(heldRows));
+  for (int pass = 0; pass < passes; ++pass) {
+    for (int y = 0; y < bitmap.height(); ++y) {
+      png_bytep row = rows.data() + (heldRows == 1 ? 0 : static_cast<std::size_t>(y) * rowBytes);
+      decoding.guarded([&] { png_read_row(decoding.png(), row, nullptr); });
+      if (pass + 1 < passes) continue;
+      std::uint8_t* colour = bitmap.row(y);
+      std::uint8_t* alpha = bitmap.alphaRow(y);
+      for (int x = 0; x < bitmap.width(); ++x, row += 4, colour += 3) {
+        colour[0] = row[0];
+        colour[1] = row[1];
+        colour[2] = row[2];
+        alpha[x] = row[3];
+      }
+    }
+  }
+}
+
+void ReadBgr(PngDecoding& decoding, Bitmap& bitmap, int passes) {
+  for (int pass = 0; pass < passes; ++pass) {
+    for (int y = 0; y < bitmap.height(); ++y) {
+      png_bytep row = bitmap.row(y);
+      decoding.guarded([&] { png_read_row(decoding.png(), row, nullptr); });
+    }
+  }
+}
+
+}  // namespace
+
+void LoadPng(const std::string& path, Bitmap& out) {
+  PngDecoding decoding(path);
+  png_structp png = decoding.png();
+  png_infop info = decoding.info();
+  int passes = 1;
+  bool alpha = false;
+  decoding.guarded([&] {
+    png_init_io(png, decoding.file());
+    png_read_info(png, info);
+  });
+  // IHDR has been read, no pixel memory exists yet.
+  CheckPictureSize(path, png_get_image_width(png, info), png_get_image_height(png, info));
+  decoding.guarded([&] {
+    alpha = RequestBgr(png, info);
+    passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+  });
+  Bitmap decoded(static_cast<int>(png_get_image_width(png, info)),
+                 static_cast<int>(png_get_image_height(png, info)));
+  if (alpha) {
+    decoded.ensureAlpha();
+    ReadBgra(decoding, decoded, passes);
+  } else {
+    ReadBgr(decoding, decoded, passes);
+  }
+  decoding.guarded([&] { png_read_end(png, nullptr); });
+  out = std::move(decoded);
+}
+
+}  // namespace pictaro
