@@ -16,7 +16,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth trayer xdotool x11-utils x11-xserver-utils imagemagick dcmtk
-  dbus dbus-x11 dconf-service dconf-cli gsettings-desktop-schemas xfconf libxfconf-0-3
+  dbus dbus-x11 dconf-service dconf-cli dconf-gsettings-backend gsettings-desktop-schemas xfconf libxfconf-0-3
   desktop-file-utils time hyperfine
   # generating the installed pictures (data/tools)
   librsvg2-bin
