@@ -1,0 +1,130 @@
+#include "model/imaging/resample_hermite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "model/core/error.h"
+#include "model/imaging/colour_conversion.h"
+#include "model/imaging/picture_size_check.h"
+
+namespace pictaro {
+namespace {
+
+constexpr int kWeightBits = 14;
+constexpr int kWeightOne = 1 << kWeightBits;
+
+double Hermite(double t) {
+  t = std::fabs(t);
+  return t < 1.0 ? (2.0 * t - 3.0) * t * t + 1.0 : 0.0;
+}
+
+// The source samples and fixed-point weights (summing to exactly kWeightOne) of every output
+// position along one axis. Pixel centres line up: output i sits at source (i + 0.5) / scale - 0.5.
+struct Contributions {
+  std::vector<int> first;     // first source index of output i
+  std::vector<int> count;     // number of taps of output i
+  std::vector<int> index;     // taps * outputs source indexes, clamped to the picture
+  std::vector<int> weight;
+  int taps = 0;
+};
+
+Contributions Contribute(int srcSize, int dstSize) {
+  const double scale = static_cast<double>(dstSize) / srcSize;
+  const double stretch = scale < 1.0 ? 1.0 / scale : 1.0;  // widen the filter when shrinking
+  const double support = stretch;
+  Contributions c;
+  c.taps = static_cast<int>(std::ceil(2.0 * support)) + 1;
+  c.index.resize(static_cast<std::size_t>(dstSize) * c.taps);
+  c.weight.resize(c.index.size());
+  std::vector<double> w(static_cast<std::size_t>(c.taps));
+  for (int i = 0; i < dstSize; ++i) {
+    const double centre = (i + 0.5) / scale - 0.5;
+    const int lo = static_cast<int>(std::floor(centre - support));
+    double sum = 0;
+    for (int t = 0; t < c.taps; ++t) {
+      w[t] = Hermite((centre - (lo + t)) / stretch);
+      sum += w[t];
+    }
+    int total = 0;
+    int largest = 0;
+    for (int t = 0; t < c.taps; ++t) {
+      const std::size_t k = static_cast<std::size_t>(i) * c.taps + t;
+      c.index[k] = std::clamp(lo + t, 0, srcSize - 1);
+      c.weight[k] = static_cast<int>(std::lround(w[t] / sum * kWeightOne));
+      total += c.weight[k];
+      if (c.weight[k] > c.weight[static_cast<std::size_t>(i) * c.taps + largest]) largest = t;
+    }
+    c.weight[static_cast<std::size_t>(i) * c.taps + largest] += kWeightOne - total;
+  }
+  return c;
+}
+
+std::uint8_t Settle(std::int64_t acc) {
+  const std::int64_t v = (acc + kWeightOne / 2) >> kWeightBits;
+  return static_cast<std::uint8_t>(std::clamp<std::int64_t>(v, 0, 255));
+}
+
+// One plane of `channels` interleaved bytes a pixel, filtered along x then y.
+void FilterPlane(const std::uint8_t* src, std::size_t srcStride, int srcW, int srcH, int channels,
+                 std::uint8_t* dst, std::size_t dstStride, int dstW, int dstH) {
+  const Contributions cx = Contribute(srcW, dstW);
+  const Contributions cy = Contribute(srcH, dstH);
+  const std::size_t midStride = static_cast<std::size_t>(dstW) * channels;
+  std::vector<std::uint8_t> mid(midStride * srcH);
+  for (int y = 0; y < srcH; ++y) {
+    const std::uint8_t* in = src + y * srcStride;
+    std::uint8_t* out = mid.data() + y * midStride;
+    for (int i = 0; i < dstW; ++i) {
+      const int* idx = cx.index.data() + static_cast<std::size_t>(i) * cx.taps;
+      const int* wt = cx.weight.data() + static_cast<std::size_t>(i) * cx.taps;
+      for (int ch = 0; ch < channels; ++ch) {
+        std::int64_t acc = 0;
+        for (int t = 0; t < cx.taps; ++t) acc += std::int64_t{wt[t]} * in[idx[t] * channels + ch];
+        out[i * channels + ch] = Settle(acc);
+      }
+    }
+  }
+  std::vector<std::int64_t> acc(midStride);
+  for (int j = 0; j < dstH; ++j) {
+    std::fill(acc.begin(), acc.end(), 0);
+    const int* idx = cy.index.data() + static_cast<std::size_t>(j) * cy.taps;
+    const int* wt = cy.weight.data() + static_cast<std::size_t>(j) * cy.taps;
+    for (int t = 0; t < cy.taps; ++t) {
+      if (wt[t] == 0) continue;
+      const std::uint8_t* in = mid.data() + idx[t] * midStride;
+      for (std::size_t k = 0; k < midStride; ++k) acc[k] += std::int64_t{wt[t]} * in[k];
+    }
+    std::uint8_t* out = dst + j * dstStride;
+    for (std::size_t k = 0; k < midStride; ++k) out[k] = Settle(acc[k]);
+  }
+}
+
+}  // namespace
+
+void ResampleHermite(Bitmap& bitmap, std::int32_t width, std::int32_t height) {
+  if (width == 0) width = bitmap.width();
+  if (height == 0) height = bitmap.height();
+  CheckNewPictureSize("Hermite resample", width, height);
+  if ((bitmap.width() == 0 || bitmap.height() == 0) && width > 0 && height > 0) {
+    throw Error("Hermite resample: cannot stretch an empty picture to " + std::to_string(width) +
+                " x " + std::to_string(height) + " pixels");
+  }
+  ConvertToColour24(bitmap);
+  Bitmap out(width, height);
+  if (width > 0 && height > 0) {
+    FilterPlane(bitmap.data(), bitmap.stride(), bitmap.width(), bitmap.height(), 3, out.data(),
+                out.stride(), width, height);
+    if (bitmap.hasAlpha()) {
+      out.ensureAlpha();
+      FilterPlane(bitmap.alphaRow(0), static_cast<std::size_t>(bitmap.width()), bitmap.width(),
+                  bitmap.height(), 1, out.alphaRow(0), static_cast<std::size_t>(width), width,
+                  height);
+    }
+  } else if (bitmap.hasAlpha()) {
+    out.ensureAlpha();
+  }
+  bitmap = std::move(out);
+}
+
+}  // namespace pictaro

@@ -1,0 +1,139 @@
+#include "model/imaging/soft_shadow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "model/imaging/colour_conversion.h"
+#include "model/imaging/picture_size_check.h"
+
+namespace pictaro {
+namespace {
+
+constexpr int kKernelReach = 100;
+
+// One pass of the kernel along a line of n input values spaced `step` apart, edges clamped,
+// into n packed output values. Each tap sum is rounded back to a byte.
+void BlurLine(const std::uint8_t* in, std::uint8_t* out, int n, std::size_t step,
+              const std::vector<std::int32_t>& kernel, std::vector<std::uint8_t>& line) {
+  const int reach = static_cast<int>(kernel.size() / 2);
+  // The line with `reach` copies of each edge value on either side: no bounds tests inside.
+  line.resize(static_cast<std::size_t>(n) + 2 * reach);
+  for (int i = 0; i < reach; ++i) line[i] = in[0];
+  for (int i = 0; i < n; ++i) line[reach + i] = in[i * step];
+  for (int i = 0; i < reach; ++i) line[reach + n + i] = in[(n - 1) * step];
+  for (int i = 0; i < n; ++i) {
+    std::int64_t sum = 0;
+    const std::uint8_t* window = line.data() + i;
+    for (std::size_t t = 0; t < kernel.size(); ++t) sum += std::int64_t{kernel[t]} * window[t];
+    out[i] = static_cast<std::uint8_t>(std::min<std::int64_t>((sum + 32768) / 65536, 255));
+  }
+}
+
+// Gaussian blur of an alpha plane: rows, then columns.
+void BlurPlane(Bitmap& bitmap, const std::vector<std::int32_t>& kernel) {
+  const int w = bitmap.width();
+  const int h = bitmap.height();
+  if (w == 0 || h == 0) return;
+  std::vector<std::uint8_t> line;
+  std::vector<std::uint8_t> result(static_cast<std::size_t>(std::max(w, h)));
+  for (int y = 0; y < h; ++y) {
+    BlurLine(bitmap.alphaRow(y), result.data(), w, 1, kernel, line);
+    std::memcpy(bitmap.alphaRow(y), result.data(), static_cast<std::size_t>(w));
+  }
+  for (int x = 0; x < w; ++x) {
+    BlurLine(bitmap.alphaRow(0) + x, result.data(), h, static_cast<std::size_t>(w), kernel, line);
+    for (int y = 0; y < h; ++y) bitmap.alphaRow(y)[x] = result[y];
+  }
+}
+
+}  // namespace
+
+std::vector<std::int32_t> ShadowKernel(double radius) {
+  double weights[2 * kKernelReach + 1];
+  double sum = 0;
+  for (int d = -kKernelReach; d <= kKernelReach; ++d) {
+    weights[d + kKernelReach] = std::exp(-(d * d) / (2.0 * radius * radius));
+    sum += weights[d + kKernelReach];
+  }
+  std::int32_t quantised[2 * kKernelReach + 1];
+  for (int i = 0; i <= 2 * kKernelReach; ++i) {
+    quantised[i] = static_cast<std::int32_t>(std::nearbyint(weights[i] * 65536.0 / sum));
+  }
+  int reach = 1;
+  for (int d = kKernelReach; d > 1; --d) {
+    if (quantised[kKernelReach - d] != 0 || quantised[kKernelReach + d] != 0) {
+      reach = d;
+      break;
+    }
+  }
+  return std::vector<std::int32_t>(quantised + kKernelReach - reach,
+                                   quantised + kKernelReach + reach + 1);
+}
+
+void AddSoftShadow(Bitmap& bitmap, double radius, std::int32_t offsetX, std::int32_t offsetY) {
+  ConvertToColour24(bitmap);
+  bitmap.ensureAlpha();
+  const std::int64_t reach = std::max<std::int64_t>(std::abs(std::int64_t{offsetX}),
+                                                    std::abs(std::int64_t{offsetY}));
+  const std::int64_t grow =
+      std::max<std::int64_t>(2 * reach + static_cast<std::int64_t>(std::trunc(radius * 5)), 1);
+  const std::int64_t w64 = bitmap.width() + grow;
+  const std::int64_t h64 = bitmap.height() + grow;
+  CheckNewPictureSize("Soft shadow", w64, h64);
+  const int w = static_cast<int>(w64);
+  const int h = static_cast<int>(h64);
+  const int shift = static_cast<int>(grow / 2);
+
+  // The picture centred on a black, fully transparent canvas; A0 is its alpha.
+  Bitmap canvas(w, h);
+  canvas.fillAlpha(0);
+  for (int y = 0; y < bitmap.height(); ++y) {
+    std::memcpy(canvas.row(y + shift) + 3 * static_cast<std::size_t>(shift), bitmap.row(y),
+                static_cast<std::size_t>(bitmap.width()) * 3);
+    std::memcpy(canvas.alphaRow(y + shift) + shift, bitmap.alphaRow(y),
+                static_cast<std::size_t>(bitmap.width()));
+  }
+
+  // S: the blurred alpha moved by the offset, zero where nothing moved in.
+  Bitmap blurred;
+  blurred.assign(canvas);
+  BlurPlane(blurred, ShadowKernel(radius));
+  std::vector<std::uint8_t> shadow(static_cast<std::size_t>(w) * h, 0);
+  for (int y = 0; y < h; ++y) {
+    const std::int64_t sy = std::int64_t{y} - offsetY;
+    if (sy < 0 || sy >= h) continue;
+    for (int x = 0; x < w; ++x) {
+      const std::int64_t sx = std::int64_t{x} - offsetX;
+      if (sx >= 0 && sx < w) shadow[static_cast<std::size_t>(y) * w + x] = blurred.alphaRow(sy)[sx];
+    }
+  }
+
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* p = canvas.row(y);
+    std::uint8_t* a = canvas.alphaRow(y);
+    const std::uint8_t* sRow = shadow.data() + static_cast<std::size_t>(y) * w;
+    for (int x = 0; x < w; ++x) {
+      const int a0 = a[x];
+      const int s = sRow[x];
+      if (a0 == 255 || (a0 == 0 && s == 0)) continue;
+      std::uint8_t* c = p + 3 * x;
+      if (a0 == 0) {
+        c[0] = c[1] = c[2] = 0;
+        a[x] = static_cast<std::uint8_t>(s);
+        continue;
+      }
+      const double u = s / 255.0;
+      const double v = a0 / 255.0;
+      for (int ch = 0; ch < 3; ++ch) {
+        const double shade = std::trunc(u * 0 + (1 - u) * c[ch]);  // the shadow colour is black
+        c[ch] = static_cast<std::uint8_t>(std::trunc(v * c[ch] + (1 - v) * shade));
+      }
+      a[x] = static_cast<std::uint8_t>(std::trunc((v + u * (1 - v)) * 255));
+    }
+  }
+  bitmap = std::move(canvas);
+}
+
+}  // namespace pictaro
