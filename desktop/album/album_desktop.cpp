@@ -1,0 +1,194 @@
+#include "desktop/album/album_desktop.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "desktop/album/album_slots.h"
+#include "desktop/album/build_background.h"
+#include "desktop/album/change_schedule.h"
+#include "desktop/album/wallpaper_image.h"
+#include "desktop/album/wallpaper_style.h"
+#include "model/core/rect.h"
+#include "model/imaging/layer.h"
+#include "model/picture_io/picture_io.h"
+#include "model/settings/layers_info.h"
+#include "model/settings/reg_config.h"
+
+namespace pictaro {
+namespace {
+
+constexpr char kPlaceholderPhoto[] = "VarPhoto.JPG";
+constexpr char kAlbumFileName[] = "mark.png";
+constexpr char kWallpaperFileName[] = "Pictaro.bmp";
+
+// Clears a flag when the scope ends, however it ends.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+AlbumDesktop::AlbumDesktop(AlbumDesktopParts parts)
+    : parts_(std::move(parts)),
+      wallpaperFile_(parts_.albumsFolder + kWallpaperFileName),
+      albumFile_(parts_.albumsFolder + kAlbumFileName) {}
+
+void AlbumDesktop::ComposeAlbum() {
+  const TLayersInfo& layout = parts_.layout();
+  const int count = std::min(layout.GetLayersCount(), kMaxSlots);
+  std::vector<SlotJob> jobs;
+  for (int i = 0; i < count; ++i) {
+    TRect box;
+    std::string frameName;
+    layout.ReadLayer(i, box, frameName);
+    std::string photo = parts_.nextPhoto();
+    if (photo.empty()) photo = parts_.programFolder + kPlaceholderPhoto;
+    slotPhotos_[static_cast<std::size_t>(i)] = photo;
+    SlotJob job;
+    job.photo = std::move(photo);
+    job.frameFile = parts_.programFolder + frameName;
+    job.boxWidth = box.right;
+    job.boxHeight = box.bottom;
+    job.shadow = parts_.config.GetAddShadow();
+    job.left = parts_.screenSize().width - box.left;
+    job.top = box.top;
+    jobs.push_back(std::move(job));
+  }
+  std::vector<Bitmap> pictures = RenderSlots(jobs, parts_.renderThreads);
+  const TQVMLayer album = StackSlots(jobs, std::move(pictures));
+  // Set before writing: a failed write still waits a full interval before the next try.
+  lastPhotoChange_ = parts_.clock.Now();
+  SavePng(albumFile_, album.Bitmap);
+}
+
+std::string AlbumDesktop::ChooseBackgroundPicture(const std::string& original) {
+  if (!parts_.config.GetChangeWallpaper()) return original;
+  if (WallpaperChangeDue()) ChooseNextBackground();
+  return currentBackground_.empty() ? original : currentBackground_;
+}
+
+void AlbumDesktop::ChooseNextBackground() {
+  currentBackground_ =
+      parts_.config.GetUsingPhotos() ? parts_.nextPhoto() : parts_.nextWallpaper();
+  lastWallpaperChange_ = parts_.clock.Now();
+}
+
+void AlbumDesktop::WriteWallpaperFile(const std::string& picture, int styleCode) {
+  const ScreenSize screen = parts_.screenSize();
+  Bitmap background;
+  BuildBackground(background, picture, styleCode, parts_.desktop.DesktopColour(), screen.width,
+                  screen.height);
+  Bitmap album;
+  LoadPictureByExtension(albumFile_, album);
+  const TLayersInfo& layout = parts_.layout();
+  AlbumPlacement placement;
+  placement.offsetX = layout.GetOffsetX();
+  placement.offsetY = layout.GetOffsetY();
+  placement.transparency = parts_.config.GetTransparency();
+  const Bitmap wallpaper =
+      BlendAlbumOverBackground(std::move(background), std::move(album), placement);
+  SaveBmp24(wallpaperFile_, wallpaper);
+}
+
+void AlbumDesktop::ComposeWallpaper(const std::string& picturePath, int styleCode) {
+  // The desktop must keep working whatever went wrong here: the previous "Pictaro.bmp" stays.
+  try {
+    WriteWallpaperFile(ChooseBackgroundPicture(picturePath), styleCode);
+  } catch (...) {
+  }
+}
+
+void AlbumDesktop::RefreshWallpaper() {
+  ComposeWallpaper(parts_.config.GetOriginalWp(),
+                   WallpaperStyleCode(parts_.config.GetOriginalT(), parts_.config.GetOriginalTT()));
+  InstallAlbumWallpaper();
+}
+
+void AlbumDesktop::InstallWallpaper(const std::string& path, int style, int tile) {
+  parts_.desktop.WriteDesktopSettings(DesktopWallpaper{path, style, tile});
+  parts_.desktop.ApplyWallpaper();
+}
+
+void AlbumDesktop::InstallAlbumWallpaper() { InstallWallpaper(wallpaperFile_, 1, 0); }
+
+void AlbumDesktop::InstallOriginalWallpaper() {
+  InstallWallpaper(parts_.config.GetOriginalWp(), parts_.config.GetOriginalT(),
+                   parts_.config.GetOriginalTT());
+}
+
+void AlbumDesktop::CheckDesktopWallpaper() {
+  const DesktopWallpaper shown = parts_.desktop.ReadDesktopSettings();
+  if (shown.path == wallpaperFile_) return;
+  parts_.config.SetOriginalWp(shown.path);
+  parts_.config.SetOriginalT(shown.style);
+  parts_.config.SetOriginalTT(shown.tile);
+  ComposeWallpaper(shown.path, WallpaperStyleCode(shown.style, shown.tile));
+  InstallAlbumWallpaper();
+}
+
+bool AlbumDesktop::PhotoChangeDue() const {
+  const TRegConfig& config = parts_.config;
+  if (!config.GetAutoChange()) return false;
+  return ChangeDue(config.GetChangeInterval(), config.GetIntervalUnit(), lastPhotoChange_,
+                   parts_.clock.Now());
+}
+
+bool AlbumDesktop::WallpaperChangeDue() const {
+  const TRegConfig& config = parts_.config;
+  if (!config.GetChangeWallpaper()) return false;
+  return ChangeDue(config.GetIntervalCW(), config.GetIntervalUnitCW(),
+                   lastWallpaperChange_, parts_.clock.Now());
+}
+
+void AlbumDesktop::ChangePhotos() {
+  ComposeAlbum();
+  RefreshWallpaper();
+}
+
+void AlbumDesktop::TickSteps() {
+  if (!photosShown_) return;
+  CheckDesktopWallpaper();
+  if (PhotoChangeDue()) ChangePhotos();
+  if (WallpaperChangeDue()) RefreshWallpaper();
+}
+
+void AlbumDesktop::Tick(const std::function<void(const std::string&)>& report) {
+  if (inTick_) return;
+  const FlagScope running(inTick_);
+  try {
+    TickSteps();
+  } catch (const std::exception& error) {
+    report(error.what());
+  } catch (...) {
+    report("Unknown error");
+  }
+}
+
+void AlbumDesktop::SetPhotosShown(bool shown) {
+  photosShown_ = shown;
+  if (shown) {
+    RefreshWallpaper();
+  } else {
+    RestoreOriginalWallpaper();
+  }
+}
+
+void AlbumDesktop::RestoreOriginalWallpaper() {
+  bool showsAlbum = true;
+  try {
+    showsAlbum = parts_.desktop.ReadDesktopSettings().path == wallpaperFile_;
+  } catch (const std::exception&) {
+    // Unreadable desktop values are best replaced by the stored original.
+  }
+  if (showsAlbum) InstallOriginalWallpaper();
+}
+
+}  // namespace pictaro

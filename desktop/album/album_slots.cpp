@@ -1,0 +1,94 @@
+#include "desktop/album/album_slots.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "model/imaging/framed_photo.h"
+
+namespace pictaro {
+namespace {
+
+// Renders the jobs that the shared counter hands out until none is left. A fresh, empty bitmap
+// per job tells afterwards whether the renderer gave up before writing anything.
+void RenderWorker(const std::vector<SlotJob>& jobs, std::vector<Bitmap>& pictures,
+                  std::atomic<std::size_t>& next, std::exception_ptr& failure,
+                  std::mutex& failureLock) {
+  try {
+    for (std::size_t i = next++; i < jobs.size(); i = next++) {
+      const SlotJob& job = jobs[i];
+      RenderFramedPhoto(job.photo, job.frameFile, job.boxWidth, job.boxHeight, pictures[i],
+                        job.shadow);
+    }
+  } catch (...) {
+    const std::lock_guard<std::mutex> lock(failureLock);
+    if (!failure) failure = std::current_exception();
+  }
+}
+
+// Where rendering left nothing, the reused slot bitmap would still have shown its previous
+// picture; reproduce that.
+void RepeatPreviousForFailedSlots(std::vector<Bitmap>& pictures) {
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    if (!pictures[i].empty()) continue;
+    if (i == 0) {
+      pictures[i] = TQVMLayer().Bitmap;
+    } else {
+      pictures[i] = pictures[i - 1];
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<Bitmap> RenderSlots(const std::vector<SlotJob>& jobs, unsigned maxThreads) {
+  std::vector<Bitmap> pictures(jobs.size());
+  std::atomic<std::size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failureLock;
+  const std::size_t threads =
+      std::min<std::size_t>(std::max(maxThreads, 1u), std::max<std::size_t>(jobs.size(), 1));
+  std::vector<std::thread> helpers;
+  for (std::size_t t = 1; t < threads; ++t) {
+    helpers.emplace_back(RenderWorker, std::cref(jobs), std::ref(pictures), std::ref(next),
+                         std::ref(failure), std::ref(failureLock));
+  }
+  RenderWorker(jobs, pictures, next, failure, failureLock);
+  for (std::thread& helper : helpers) helper.join();
+  if (failure) std::rethrow_exception(failure);
+  RepeatPreviousForFailedSlots(pictures);
+  return pictures;
+}
+
+std::int32_t SlotPictureLeft(const SlotJob& job, const Bitmap& picture) {
+  std::int32_t left = job.left;
+  if (picture.height() > picture.width()) left += (job.boxWidth - picture.width()) / 2;
+  return left;
+}
+
+TQVMLayer StackSlots(const std::vector<SlotJob>& jobs, std::vector<Bitmap> pictures) {
+  TQVMLayer album;
+  TQVMLayer slot;
+  Bitmap merged;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    slot.Bitmap = std::move(pictures[i]);
+    slot.Left = SlotPictureLeft(jobs[i], slot.Bitmap);
+    slot.Top = jobs[i].top;
+    if (i == 0) {
+      album.Bitmap = std::move(slot.Bitmap);
+      album.Left = slot.Left;
+      album.Top = slot.Top;
+      continue;
+    }
+    album.Merge(slot, nullptr, merged, 0xFF0000, true);
+    std::swap(album.Bitmap, merged);
+    album.Left = std::min(album.Left, slot.Left);
+    album.Top = std::min(album.Top, slot.Top);
+  }
+  return album;
+}
+
+}  // namespace pictaro

@@ -1,0 +1,39 @@
+#pragma once
+// The album image: every slot's photo rendered into its frame, placed from the screen's right
+// edge and stacked in slot order into one picture with an alpha channel.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/core/bitmap.h"
+#include "model/imaging/layer.h"
+
+namespace pictaro {
+
+// Everything one slot needs for rendering, gathered beforehand so the rendering itself touches
+// no settings, no photo library and no UI.
+struct SlotJob {
+  std::string photo;      // full path of the photo
+  std::string frameFile;  // program folder + the slot's frame name
+  std::int32_t boxWidth = 0;
+  std::int32_t boxHeight = 0;
+  bool shadow = false;
+  std::int32_t left = 0;  // screen width - the slot's distance from the right edge
+  std::int32_t top = 0;
+};
+
+// Renders every job with RenderFramedPhoto, independent jobs on up to `maxThreads` threads, and
+// returns the pictures in job order. The result is the same as rendering one after the other
+// into one reused bitmap: a slot whose photo cannot be rendered repeats the picture of the slot
+// before it, and the first slot then gets the 1 x 1 transparent picture of a new layer.
+std::vector<Bitmap> RenderSlots(const std::vector<SlotJob>& jobs, unsigned maxThreads);
+
+// The left edge of a rendered slot picture: a picture taller than wide is centred across the box.
+std::int32_t SlotPictureLeft(const SlotJob& job, const Bitmap& picture);
+
+// Stacks the pictures in order (a later slot covers an earlier one) with Merge. The layer's
+// Left and Top are where the album's top-left corner lies on the screen; a layout without slots
+// gives the 1 x 1 transparent layer.
+TQVMLayer StackSlots(const std::vector<SlotJob>& jobs, std::vector<Bitmap> pictures);
+
+}  // namespace pictaro
