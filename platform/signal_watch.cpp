@@ -26,7 +26,7 @@ void OnSignal(int number) {
 
 }  // namespace
 
-SignalWatch::SignalWatch(std::initializer_list<int> signals) {
+SignalWatch::SignalWatch(std::initializer_list<int> signalNumbers) {
   if (gReadFd >= 0) throw Error("Only one signal watch may exist at a time");
   int ends[2];
   if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -34,7 +34,7 @@ SignalWatch::SignalWatch(std::initializer_list<int> signals) {
   }
   gReadFd = ends[0];
   gWriteFd = ends[1];
-  for (const int number : signals) {
+  for (const int number : signalNumbers) {
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);

@@ -10,9 +10,9 @@ namespace pictaro {
 
 class SignalWatch {
  public:
-  // Installs handlers for `signals`. Only one SignalWatch may exist at a time. Throws Error when
-  // the pipe or a handler cannot be set up.
-  explicit SignalWatch(std::initializer_list<int> signals);
+  // Installs handlers for `signalNumbers`. Only one SignalWatch may exist at a time. Throws Error
+  // when the pipe or a handler cannot be set up.
+  explicit SignalWatch(std::initializer_list<int> signalNumbers);
   // Puts the previous handlers back and closes the pipe.
   ~SignalWatch();
 

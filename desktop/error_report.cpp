@@ -1,0 +1,48 @@
+#include "desktop/error_report.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace pictaro {
+namespace {
+
+bool EnvironmentFlag(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
+}
+
+}  // namespace
+
+void DebugLog(const std::string& text) {
+  if (!EnvironmentFlag("PICTARO_DEBUG")) return;
+  std::fprintf(stderr, "pictaro: %s\n", text.c_str());
+  std::fflush(stderr);
+}
+
+void ShowMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon) {
+  const bool headless = EnvironmentFlag("PICTARO_TEST_NO_MODAL");
+  if (headless || EnvironmentFlag("PICTARO_DEBUG")) {
+    std::fprintf(stderr, "pictaro: message box [%s]: %s\n", caption.toUtf8().constData(),
+                 text.toUtf8().constData());
+    std::fflush(stderr);
+  }
+  if (headless) return;
+  QMessageBox box(icon, caption, text, QMessageBox::Ok);
+  box.exec();
+}
+
+void ShowErrorReport(const std::string& text) {
+  ShowMessageBox(QString::fromUtf8(kApplicationTitle), QString::fromStdString(text),
+                 QMessageBox::Critical);
+}
+
+ReportingApplication::ReportingApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool ReportingApplication::notify(QObject* receiver, QEvent* event) {
+  bool handled = false;
+  RunReportingErrors([&] { handled = QApplication::notify(receiver, event); });
+  return handled;
+}
+
+}  // namespace pictaro

@@ -1,0 +1,124 @@
+#pragma once
+// TFrmMain: Corvana's main window. It is never shown; it owns every object and every piece of
+// state of the running program, and it is the receiver of the message port "pictarowin01".
+//
+// This file and frm_main.cpp hold the lifecycle (FormCreate, FormCloseQuery, FormDestroy) and the
+// two port messages. The features that hang on the main window live in files of their own
+// (frm_main_<feature>.cpp) that define the methods declared in their section below; the steps of
+// start-up and shut-down that a feature owns are listed as one method each.
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "model/core/rect.h"
+#include "platform/message_port.h"
+
+class QSocketNotifier;
+
+namespace pictaro {
+
+class MessagePortReceiver;
+class MouseHookLibrary;
+class SignalWatch;
+class TAlbums;
+class TLayersInfo;
+class TPhotosLib;
+class TRegConfig;
+class TWallpaperLib;
+
+// Where the running program keeps what it does not get from the settings.
+struct CorvanaFolders {
+  std::string program;  // with trailing "/": list files and the hook library
+  std::string runtime;  // without trailing "/": the message port
+  static CorvanaFolders ForCurrentUser();  // ProgramFolder() and RuntimeDir()
+};
+
+inline constexpr int kMaxSlots = 200;
+
+class TFrmMain : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Creates the hidden window, binds the message port and runs FormCreate; an error in a
+  // start-up step is shown in the error report and skips the remaining steps. Only the holder of
+  // Corvana's instance lock may create it: it replaces a port left behind by a dead instance.
+  explicit TFrmMain(CorvanaFolders folders);
+  // Runs FormDestroy.
+  ~TFrmMain() override;
+
+  // Creates the photo viewer; the program entry calls it right after creating the main window.
+  void CreateViewer();
+
+  // A request to end the program (a signal, the session's log-off, the tray's "Exit"): the
+  // message loop ends; the shut-down steps run when the window is destroyed.
+  void FormCloseQuery();
+  // Whether a close request came; one that comes before the message loop runs (during a start-up
+  // dialog) must keep the loop from starting.
+  bool CloseRequested() const { return closeRequested_; }
+
+  // Whether every start-up step succeeded. The timer and the commands act only then, because
+  // after a failed step some of the objects they use do not exist.
+  bool StartupComplete() const { return startupComplete_; }
+
+  // The two messages of the port.
+  void WMDesktopClick(std::int32_t x, std::int32_t y);
+  void WMLayoutSaved(std::int32_t layoutId);
+
+ private:
+  // ---- lifecycle (frm_main.cpp) ----
+  void FormCreate();
+  void FormDestroy();
+  void BindMessagePort();
+  void WatchCloseRequests();
+  void ReadPortMessages();
+  void DispatchPortMessage(const PortMessage& message);
+  void OpenSettings();
+  void OpenAlbums();
+  void OpenPhotosLib();
+  void OpenWallpaperLib();
+  void OpenLayout();
+  void LoadHookLibrary();
+  void RemoveHook();
+  void SavePhotoLists();
+  std::string AlbumsFolder() const;
+
+  // ---- features that later files fill in (frm_main_seams.cpp until then) ----
+  void CreateWatchTimer();                 // change scheduling: t_watch, ticking every second
+  void CreateTrayIcon();                   // tray icon and menu
+  void StopWatchTimer();                   // change scheduling
+  void LoadSlots();                        // desktop click: the slot table of Layout
+  void ComposeAlbum();                     // album composition: "mark.png" with new photos
+  void RefreshWallpaper();                 // wallpaper composition and installation
+  void InstallOriginalWallpaperOnExit();   // wallpaper installation: OriginalWp/T/TT back
+  void ShowQuickStart();                   // folder list dialogs: the first-run dialog
+  void ShowClickedPhoto(std::int32_t x, std::int32_t y);  // desktop click: hit test and viewer
+
+  // ---- state owned by the main window ----
+  CorvanaFolders folders_;
+  std::unique_ptr<MessagePortReceiver> port_;
+  QSocketNotifier* portNotifier_ = nullptr;
+  std::unique_ptr<SignalWatch> signalWatch_;
+  QSocketNotifier* signalNotifier_ = nullptr;
+  bool startupComplete_ = false;
+  bool closeRequested_ = false;
+  bool photoListsLoaded_ = false;
+
+  std::unique_ptr<TRegConfig> Config;
+  std::unique_ptr<TAlbums> Albums;
+  std::unique_ptr<TLayersInfo> Layout;
+  std::unique_ptr<TPhotosLib> PhotosLib;
+  std::unique_ptr<TWallpaperLib> WallpaperLib;
+  std::string WallpaperFile;
+  std::string AlbumFile;
+  std::array<TRect, kMaxSlots> Slots{};
+  int SlotCount = 0;
+  std::array<std::string, kMaxSlots> SlotPhotos;
+  bool PhotosShown = true;
+  double LastPhotoChange = 0;
+  double LastWallpaperChange = 0;
+  std::string CurrentBackground;
+  std::unique_ptr<MouseHookLibrary> HookLibrary;
+};
+
+}  // namespace pictaro

@@ -1,0 +1,18 @@
+// The steps of TFrmMain that belong to features still to come. Each does nothing yet; the feature
+// that fills one in moves it to its own file (frm_main_<feature>.cpp) and deletes it here.
+#include "desktop/frm_main.h"
+
+namespace pictaro {
+
+void TFrmMain::CreateViewer() {}                       // photo viewer: the hidden TFrmImgShow
+void TFrmMain::CreateWatchTimer() {}                   // change scheduling: t_watch
+void TFrmMain::CreateTrayIcon() {}                     // tray icon and menu
+void TFrmMain::StopWatchTimer() {}                     // change scheduling: t_watch stops
+void TFrmMain::LoadSlots() {}                          // desktop click: Slots from Layout
+void TFrmMain::ComposeAlbum() {}                       // album composition: "mark.png"
+void TFrmMain::RefreshWallpaper() {}                   // wallpaper composition and installation
+void TFrmMain::InstallOriginalWallpaperOnExit() {}     // wallpaper installation: the original back
+void TFrmMain::ShowQuickStart() {}                     // folder list dialogs: first-run dialog
+void TFrmMain::ShowClickedPhoto(std::int32_t, std::int32_t) {}  // desktop click: hit test, viewer
+
+}  // namespace pictaro
