@@ -89,8 +89,15 @@ void JpegReader::skipRows(int count) {
   guarded([this, count] { jpeg_skip_scanlines(&decompress_, static_cast<JDIMENSION>(count)); });
 }
 
+// Skipping straight to the end would jump over the data without reading it, so the last row is
+// decoded: that consumes every byte of the scan and finds a file that was cut short.
 void JpegReader::finish() {
-  skipRows(static_cast<int>(decompress_.output_height - decompress_.output_scanline));
+  const int remaining = static_cast<int>(decompress_.output_height - decompress_.output_scanline);
+  if (remaining > 0) {
+    skipRows(remaining - 1);
+    std::vector<std::uint8_t> lastRow(static_cast<std::size_t>(width()) * 3);
+    readRow(lastRow.data());
+  }
   guarded([this] { jpeg_finish_decompress(&decompress_); });
 }
 

@@ -30,8 +30,8 @@ class JpegReader {
   // Passes over `count` rows without colour-converting them, and without the inverse DCT where
   // whole blocks of rows are passed.
   void skipRows(int count);
-  // Passes over the remaining rows and the end of the file, so that a truncated file is noticed
-  // even when the rows read so far were intact.
+  // Reads to the end of the file, so that a truncated file is noticed even when the rows read
+  // so far were intact.
   void finish();
 
   // The state shared with libjpeg's C callbacks; public only for them.
