@@ -20,6 +20,8 @@ struct PortMessage {
   std::int32_t message;
   std::int32_t wParam;
   std::int32_t lParam;
+
+  friend bool operator==(const PortMessage&, const PortMessage&) = default;
 };
 
 inline constexpr std::size_t kPortMessageBytes = 12;

@@ -1,5 +1,6 @@
 #include "platform/instance_lock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -65,11 +66,18 @@ TEST(InstanceLock, AProcessStartedByTheHolderDoesNotKeepIt) {
   ScratchFolder folder;
   auto lock = InstanceLock::TryAcquire(folder.path(), "corvana01");
   ASSERT_TRUE(lock);
+  // The pipe closes when the child has replaced itself with the new program.
+  int execed[2];
+  ASSERT_EQ(pipe2(execed, O_CLOEXEC), 0);
   const pid_t started = fork();
   if (started == 0) {
     execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
     _exit(127);
   }
+  close(execed[1]);
+  char ignored;
+  ASSERT_EQ(read(execed[0], &ignored, 1), 0);
+  close(execed[0]);
   lock.reset();
   EXPECT_TRUE(InstanceLock::TryAcquire(folder.path(), "corvana01"));
   KillAndReap(started);

@@ -20,10 +20,6 @@ namespace {
 
 using testing::ScratchFolder;
 
-bool operator==(const PortMessage& a, const PortMessage& b) {
-  return a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam;
-}
-
 // A datagram of any length, sent the way a foreign or broken client would.
 void SendRaw(const std::string& path, const void* bytes, std::size_t size) {
   const int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
@@ -158,15 +154,16 @@ TEST(MessagePort, ADatagramFromAnotherUserIsDropped) {
 TEST(MessagePort, ReadsNoMoreThanAskedPerCall) {
   ScratchFolder folder;
   MessagePortReceiver receiver(folder.path(), kCorvanaPortName, true);
+  // The kernel queues only a few datagrams per socket (net.unix.max_dgram_qlen, 10 by default).
   const unsigned char junk[3] = {1, 2, 3};
-  for (int i = 0; i < 6; ++i) SendRaw(receiver.path(), junk, sizeof junk);
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < 4; ++i) SendRaw(receiver.path(), junk, sizeof junk);
+  for (int i = 0; i < 4; ++i) {
     ASSERT_TRUE(PostPortMessageTo(folder.path(), kCorvanaPortName, {WM_DESKTOPCLICK, i, 0}));
   }
-  EXPECT_TRUE(receiver.ReadPending(4).empty()) << "dropped datagrams count against the limit";
-  EXPECT_EQ(receiver.ReadPending(4).size(), 2u);
-  EXPECT_EQ(receiver.ReadPending(4).size(), 4u);
-  EXPECT_TRUE(receiver.ReadPending(4).empty());
+  EXPECT_TRUE(receiver.ReadPending(3).empty()) << "dropped datagrams count against the limit";
+  EXPECT_EQ(receiver.ReadPending(3).size(), 2u);
+  EXPECT_EQ(receiver.ReadPending(3).size(), 2u);
+  EXPECT_TRUE(receiver.ReadPending(3).empty());
 }
 
 TEST(MessagePort, AFloodNeverHoldsTheReaderLong) {
