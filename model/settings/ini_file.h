@@ -93,10 +93,12 @@ class IniFile {
   struct Document;  // the parsed file (implementation detail)
 
  private:
-  Document load() const;
+  Document load() const;  // the file as it is now (missing or unreadable: empty)
   void store(const Document& doc);
+  template <typename Read>
+  auto inspect(Read&& read) const;  // read(document): the batch copy or the file
   template <typename Edit>
-  void modify(Edit&& edit);
+  void modify(Edit&& edit);  // edit(document) -> changed; the batch copy or the file
 
   std::string path_;
   std::unique_ptr<Document> batch_;  // the in-memory copy while a Batch is open

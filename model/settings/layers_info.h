@@ -45,7 +45,7 @@ class TLayersInfo {
   [[nodiscard]] IniFile::Batch BeginSave() { return IniFile::Batch(ini_); }
 
  private:
-  IniFile ini_;
+  mutable IniFile ini_;  // mutable: ReadLayer opens a read-only batch
 };
 
 }  // namespace pictaro
