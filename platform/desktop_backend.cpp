@@ -1,0 +1,101 @@
+#include "platform/desktop_backend.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "model/core/error.h"
+#include "platform/desktop_backend_choice.h"
+#include "platform/desktop_backend_gnome.h"
+#include "platform/desktop_backend_headless.h"
+#include "platform/desktop_backend_kde.h"
+#include "platform/desktop_backend_x11.h"
+#include "platform/desktop_backend_xfce.h"
+
+namespace pictaro {
+namespace {
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string BackendOfDesktop(const std::string& desktop) {
+  const std::string name = Lower(desktop);
+  if (name == "gnome" || name == "unity" || name == "cinnamon" || name == "x-cinnamon" ||
+      name == "budgie" || name == "budgie-desktop") {
+    return "gnome";
+  }
+  if (name == "xfce") return "xfce";
+  if (name == "kde") return "kde";
+  return {};
+}
+
+bool IsX11Session(const DesktopEnvironment& environment) {
+  return !environment.display.empty() && environment.waylandDisplay.empty();
+}
+
+std::unique_ptr<DesktopBackend> MakeBackend(const std::string& name,
+                                            const DesktopEnvironment& environment,
+                                            RegistryStore& registry) {
+  if (name == "gnome") return std::make_unique<GnomeDesktopBackend>();
+  if (name == "xfce") {
+    return std::make_unique<XfceDesktopBackend>(CurrentXfceBackdrop(environment.display));
+  }
+  if (name == "kde") return std::make_unique<KdeDesktopBackend>(registry);
+  if (name == "x11") return std::make_unique<X11DesktopBackend>(registry, environment.display);
+  if (name == "headless") return std::make_unique<HeadlessDesktopBackend>(registry);
+  throw Error("PICTARO_DESKTOP_BACKEND is \"" + name +
+              "\", which is none of gnome, xfce, kde, x11 and headless");
+}
+
+}  // namespace
+
+DesktopEnvironment DesktopEnvironment::FromProcess() {
+  return {Environment("XDG_CURRENT_DESKTOP"), Environment("DISPLAY"), Environment("WAYLAND_DISPLAY"),
+          Environment("PICTARO_DESKTOP_BACKEND")};
+}
+
+std::string WantedDesktopBackend(const DesktopEnvironment& environment) {
+  if (!environment.forcedBackend.empty()) return Lower(environment.forcedBackend);
+  std::size_t start = 0;
+  while (start <= environment.currentDesktop.size()) {
+    std::size_t end = environment.currentDesktop.find(':', start);
+    if (end == std::string::npos) end = environment.currentDesktop.size();
+    const std::string backend = BackendOfDesktop(environment.currentDesktop.substr(start, end - start));
+    if (!backend.empty()) return backend;
+    start = end + 1;
+  }
+  return FallbackDesktopBackend(environment);
+}
+
+std::string FallbackDesktopBackend(const DesktopEnvironment& environment) {
+  return IsX11Session(environment) ? "x11" : "headless";
+}
+
+std::unique_ptr<DesktopBackend> CreateDesktopBackend(const DesktopEnvironment& environment,
+                                                     RegistryStore& registry,
+                                                     std::string* fallbackReason) {
+  if (fallbackReason != nullptr) fallbackReason->clear();
+  const std::string wanted = WantedDesktopBackend(environment);
+  if (wanted == "x11" || wanted == "headless") return MakeBackend(wanted, environment, registry);
+  const std::string fallback = FallbackDesktopBackend(environment);
+  try {
+    return MakeBackend(wanted, environment, registry);
+  } catch (const Error& error) {
+    if (wanted != "gnome" && wanted != "xfce" && wanted != "kde") throw;
+    if (fallbackReason != nullptr) {
+      *fallbackReason = "The " + wanted + " desktop's wallpaper cannot be set (" + error.what() +
+                        "); Pictaro uses its " + fallback + " wallpaper instead.";
+    }
+  }
+  return MakeBackend(fallback, environment, registry);
+}
+
+}  // namespace pictaro

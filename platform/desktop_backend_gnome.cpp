@@ -1,0 +1,175 @@
+#include "platform/desktop_backend_gnome.h"
+
+#define G_SETTINGS_ENABLE_BACKEND
+#include <gio/gio.h>
+#include <gio/gsettingsbackend.h>
+
+#include <cstring>
+#include <vector>
+
+#include "model/core/error.h"
+#include "platform/desktop_backend_colour.h"
+#include "platform/desktop_backend_reload.h"
+#include "platform/placement_mapping.h"
+
+namespace pictaro {
+namespace {
+
+constexpr char kSchemaId[] = "org.gnome.desktop.background";
+constexpr char kPictureUri[] = "picture-uri";
+constexpr char kPictureUriDark[] = "picture-uri-dark";
+constexpr char kPictureOptions[] = "picture-options";
+constexpr char kPrimaryColour[] = "primary-color";
+constexpr char kNoPicture[] = "none";
+
+GSettingsSchema* LookUpSchema() {
+  GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+  GSettingsSchema* schema =
+      source != nullptr ? g_settings_schema_source_lookup(source, kSchemaId, TRUE) : nullptr;
+  if (schema == nullptr) {
+    throw Error(std::string("The GSettings schema ") + kSchemaId + " is not installed");
+  }
+  for (const char* key : {kPictureUri, kPictureOptions, kPrimaryColour}) {
+    if (!g_settings_schema_has_key(schema, key)) {
+      g_settings_schema_unref(schema);
+      throw Error(std::string("The GSettings schema ") + kSchemaId + " has no key " + key);
+    }
+  }
+  return schema;
+}
+
+// GSettings falls back to a store in memory when dconf is missing, and dconf drops writes when
+// the session bus is gone; either way the wallpaper would silently not change.
+void RequireLastingStore() {
+  g_autoptr(GSettingsBackend) backend = g_settings_backend_get_default();
+  const std::string type = G_OBJECT_TYPE_NAME(backend);
+  if (type == "GMemorySettingsBackend" || type == "GNullSettingsBackend") {
+    throw Error("GSettings has no lasting store here (dconf is missing)");
+  }
+  if (type == "DConfSettingsBackend") {
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (bus == nullptr) {
+      throw Error(std::string("GNOME's settings need the D-Bus session bus: ") + error->message);
+    }
+  }
+}
+
+std::string TakeString(gchar* text) {
+  std::string result = text != nullptr ? text : "";
+  g_free(text);
+  return result;
+}
+
+// The path a file URI names, spelled as stored; other URIs come back unchanged, so that writing
+// back what was read restores them.
+std::string StoredPathOfUri(const std::string& uri) {
+  if (uri.empty()) return uri;
+  gchar* path = g_filename_from_uri(uri.c_str(), nullptr, nullptr);
+  return path != nullptr ? TakeString(path) : uri;
+}
+
+std::string UriOfPath(const std::string& path) {
+  if (path.empty() || (path[0] != '/' && path.find("://") != std::string::npos)) return path;
+  g_autoptr(GError) error = nullptr;
+  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, &error);
+  if (uri == nullptr) {
+    throw Error("The wallpaper path \"" + path + "\" cannot be given to GNOME: " + error->message);
+  }
+  return TakeString(uri);
+}
+
+}  // namespace
+
+struct GnomeDesktopBackend::Settings {
+  GSettings* settings = nullptr;
+  std::vector<const char*> uriKeys;
+
+  ~Settings() {
+    if (settings != nullptr) g_object_unref(settings);
+  }
+  std::string get(const char* key) const { return TakeString(g_settings_get_string(settings, key)); }
+  // Returns true when the value changed.
+  bool set(const char* key, const std::string& value) {
+    if (get(key) == value) return false;
+    g_settings_set_string(settings, key, value.c_str());
+    return true;
+  }
+  // Every key of one write reaches dconf as one change, and before the call returns, so that
+  // another process reading right after sees it.
+  template <typename Writes>
+  void writeTogether(Writes&& writes) {
+    g_settings_delay(settings);
+    writes();
+    g_settings_apply(settings);
+    g_settings_sync();
+  }
+};
+
+GnomeDesktopBackend::GnomeDesktopBackend() : settings_(std::make_unique<Settings>()) {
+  GSettingsSchema* schema = LookUpSchema();
+  try {
+    RequireLastingStore();
+  } catch (...) {
+    g_settings_schema_unref(schema);
+    throw;
+  }
+  settings_->uriKeys.push_back(kPictureUri);
+  if (g_settings_schema_has_key(schema, kPictureUriDark)) {
+    settings_->uriKeys.push_back(kPictureUriDark);
+  }
+  settings_->settings = g_settings_new_full(schema, nullptr, nullptr);
+  g_settings_schema_unref(schema);
+}
+
+GnomeDesktopBackend::~GnomeDesktopBackend() = default;
+
+DesktopWallpaper GnomeDesktopBackend::ReadDesktopSettings() {
+  const std::string option = settings_->get(kPictureOptions);
+  if (option == kNoPicture) return {};
+  const auto placement = PlacementOfGnomeOption(option);
+  if (!placement) {
+    throw Error("GNOME's picture-options holds \"" + option + "\", which is no known placement");
+  }
+  const PlacementNumbers numbers = NumbersOfPlacement(*placement);
+  return {WithoutReloadSpelling(StoredPathOfUri(settings_->get(kPictureUri))), numbers.style,
+          numbers.tile};
+}
+
+void GnomeDesktopBackend::WriteDesktopSettings(const DesktopWallpaper& wallpaper) {
+  const std::string uri = UriOfPath(wallpaper.path);
+  const auto placement = PlacementOfNumbers(wallpaper.style, wallpaper.tile);
+  bool changed = false;
+  settings_->writeTogether([&] {
+    for (const char* key : settings_->uriKeys) changed |= settings_->set(key, uri);
+    if (wallpaper.path.empty()) {
+      changed |= settings_->set(kPictureOptions, kNoPicture);
+    } else if (placement) {
+      // A style without a GNOME name leaves the desktop's placement as it is.
+      changed |= settings_->set(kPictureOptions, std::string(GnomeOptionOfPlacement(*placement)));
+    }
+  });
+  pictureChangedSinceApply_ |= changed;
+}
+
+void GnomeDesktopBackend::ApplyWallpaper() {
+  // GNOME follows its settings by itself; a write that changed nothing still has to announce
+  // the picture, which may have been rewritten under the same name.
+  if (!pictureChangedSinceApply_) {
+    settings_->writeTogether([&] {
+      for (const char* key : settings_->uriKeys) {
+        const std::string stored = StoredPathOfUri(settings_->get(key));
+        if (stored.empty() || stored[0] != '/') continue;
+        const std::string path = WithoutReloadSpelling(stored);
+        settings_->set(key, UriOfPath(SpellingThatChanges(path, stored)));
+      }
+    });
+  }
+  pictureChangedSinceApply_ = false;
+}
+
+std::uint32_t GnomeDesktopBackend::DesktopColour() {
+  return ParseHexColour(settings_->get(kPrimaryColour)).value_or(kDefaultDesktopColour);
+}
+
+}  // namespace pictaro

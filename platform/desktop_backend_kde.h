@@ -1,0 +1,37 @@
+#pragma once
+// KDE Plasma: the wallpaper lives in each desktop's org.kde.image configuration ("Image", a file
+// URI, and "FillMode"), reached through plasmashell's scripting interface on the session bus.
+// The desktop colour comes from the registry file, as Plasma's image wallpaper has no one colour.
+#include <string>
+
+#include "platform/desktop_backend.h"
+
+namespace pictaro {
+
+class KdeDesktopBackend : public DesktopBackend {
+ public:
+  // Throws Error when plasmashell is not on the session bus.
+  explicit KdeDesktopBackend(RegistryStore& registry);
+
+  std::string name() const override { return "kde"; }
+  // Reads the first desktop that shows an image wallpaper; none reads as no picture.
+  DesktopWallpaper ReadDesktopSettings() override;
+  // Puts every desktop on the image wallpaper with this picture and placement.
+  void WriteDesktopSettings(const DesktopWallpaper& wallpaper) override;
+  void ApplyWallpaper() override;
+  std::uint32_t DesktopColour() override;
+
+ private:
+  std::string evaluate(const std::string& script);
+
+  RegistryStore& registry_;
+  bool pictureChangedSinceApply_ = false;
+};
+
+// The Image value to store for `path`: its file URI; an empty path stays empty and a URI that is
+// not a local path is kept as it is. Throws Error for a relative path.
+std::string KdeImageOfPath(const std::string& path);
+// The path that an Image value names (a file URI or a plain path), as Corvana wrote it.
+std::string KdePathOfImage(const std::string& image);
+
+}  // namespace pictaro

@@ -1,0 +1,35 @@
+#pragma once
+// The scripts that Plasma runs for the KDE backend (plasmashell's evaluateScript, Plasma's
+// desktop scripting API) and the reading of their answer. Values go into a script only as
+// JSON string literals or numbers, so no value can change what the script does.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pictaro {
+
+// `text` as a double-quoted JavaScript string literal: quotes, backslashes, control characters
+// and the JavaScript line separators U+2028/U+2029 escaped; other UTF-8 passes unchanged.
+std::string JsStringLiteral(std::string_view text);
+
+// Puts every desktop on the image wallpaper with Image = `imageUri` and, when given, FillMode =
+// `fillMode`. Prints "changed" when any desktop's value differed, else "unchanged".
+std::string KdeWriteScript(const std::string& imageUri, std::optional<int> fillMode);
+
+// Prints "<FillMode> <Image, percent-encoded>" of the first desktop on the image wallpaper, or
+// nothing when there is none.
+std::string KdeReadScript();
+
+struct KdeImageConfig {
+  std::string image;  // the Image value as stored: a file URI, or a path
+  std::string fillMode;
+};
+
+// The answer of KdeReadScript; nothing when no desktop shows an image wallpaper. Throws Error
+// for an answer of another shape.
+std::optional<KdeImageConfig> ParseKdeReadAnswer(std::string_view answer);
+
+// The answer of KdeWriteScript: true for "changed". Throws Error for another answer.
+bool ParseKdeWriteAnswer(std::string_view answer);
+
+}  // namespace pictaro

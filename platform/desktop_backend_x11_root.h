@@ -1,0 +1,20 @@
+#pragma once
+// Painting the root window of an X display the way root-setting programs agree on, so that
+// compositors, pseudo-transparent terminals and the next setter all find the picture.
+#include <functional>
+#include <string>
+
+#include "model/core/bitmap.h"
+
+namespace pictaro {
+
+// Opens `displayName`, asks `paint` for a picture of the screen's size, puts it into a pixmap
+// that outlives the connection (RetainPermanent), makes it the root window's background, clears
+// the root window, and names it in _XROOTPMAP_ID and ESETROOT_PMAP_ID. The pixmap of the previous
+// setter is freed with XKillClient when both properties name it. Throws Error when the display
+// cannot be opened, its visual is not TrueColor, or the server refuses the picture; exceptions of
+// `paint` pass through.
+void SetRootPicture(const std::string& displayName,
+                    const std::function<Bitmap(int width, int height)>& paint);
+
+}  // namespace pictaro

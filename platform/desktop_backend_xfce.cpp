@@ -1,0 +1,257 @@
+#include "platform/desktop_backend_xfce.h"
+
+#include <gio/gio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <regex>
+#include <utility>
+#include <vector>
+
+#include "model/core/error.h"
+#include "platform/desktop_backend_colour.h"
+#include "platform/desktop_backend_reload.h"
+#include "platform/desktop_backend_session_bus.h"
+#include "platform/placement_mapping.h"
+
+namespace pictaro {
+namespace {
+
+constexpr char kService[] = "org.xfce.Xfconf";
+constexpr char kObject[] = "/org/xfce/Xfconf";
+constexpr char kInterface[] = "org.xfce.Xfconf";
+constexpr char kChannel[] = "xfce4-desktop";
+constexpr char kLastImage[] = "/last-image";
+constexpr char kImageStyle[] = "/image-style";
+constexpr int kCallTimeoutMs = 10000;
+// What xfdesktop shows when a backdrop has a picture but no image-style.
+constexpr int kXfdesktopDefaultStyle = 5;
+
+struct VariantUnref {
+  void operator()(GVariant* variant) const { g_variant_unref(variant); }
+};
+using Variant = std::unique_ptr<GVariant, VariantUnref>;
+
+// One monitor and workspace: the values of its folder that the backend uses.
+struct Backdrop {
+  Variant lastImage;
+  Variant imageStyle;
+  Variant rgba1;
+  Variant color1;
+};
+
+std::optional<long long> IntegerOf(GVariant* value) {
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_INT32)) return g_variant_get_int32(value);
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) return g_variant_get_uint32(value);
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_INT64)) return g_variant_get_int64(value);
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_INT16)) return g_variant_get_int16(value);
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_UINT16)) return g_variant_get_uint16(value);
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_BYTE)) return g_variant_get_byte(value);
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_UINT64)) {
+    return static_cast<long long>(g_variant_get_uint64(value));
+  }
+  return std::nullopt;
+}
+
+std::string StringOf(GVariant* value) {
+  if (value == nullptr || !g_variant_is_of_type(value, G_VARIANT_TYPE_STRING)) return {};
+  return g_variant_get_string(value, nullptr);
+}
+
+// The four channels of an xfconf colour array, each scaled to 0..1.
+std::optional<std::uint32_t> ColourOfArray(GVariant* array, double fullScale) {
+  if (array == nullptr || !g_variant_is_of_type(array, G_VARIANT_TYPE("av")) ||
+      g_variant_n_children(array) < 3) {
+    return std::nullopt;
+  }
+  std::uint32_t channels[3];
+  for (std::size_t i = 0; i < 3; ++i) {
+    Variant element(g_variant_get_child_value(array, i));
+    Variant inner(g_variant_get_variant(element.get()));
+    double value = 0;
+    if (g_variant_is_of_type(inner.get(), G_VARIANT_TYPE_DOUBLE)) {
+      value = g_variant_get_double(inner.get());
+    } else if (const auto integer = IntegerOf(inner.get())) {
+      value = static_cast<double>(*integer);
+    } else {
+      return std::nullopt;
+    }
+    channels[i] = static_cast<std::uint32_t>(std::lround(std::clamp(value / fullScale, 0.0, 1.0) * 255));
+  }
+  return ColourOfRgb(channels[0], channels[1], channels[2]);
+}
+
+}  // namespace
+
+struct XfceDesktopBackend::Xfconf {
+  GDBusConnection* bus = nullptr;
+
+  ~Xfconf() {
+    if (bus != nullptr) g_object_unref(bus);
+  }
+
+  // The reply, or nothing when xfconf says the property does not exist.
+  Variant call(const char* method, GVariant* parameters, const char* replyType) const {
+    g_autoptr(GError) error = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(bus, kService, kObject, kInterface, method,
+                                                  parameters, G_VARIANT_TYPE(replyType),
+                                                  G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr,
+                                                  &error);
+    if (reply != nullptr) return Variant(reply);
+    g_autofree gchar* remote = g_dbus_error_get_remote_error(error);
+    if (remote != nullptr && std::string(remote) == "org.xfce.Xfconf.Error.PropertyNotFound") {
+      return nullptr;
+    }
+    g_dbus_error_strip_remote_error(error);
+    throw Error(std::string("xfconf ") + method + " on " + kChannel + " failed: " + error->message);
+  }
+
+  // Every monitor and workspace folder that holds a last-image or an image-style, by name.
+  std::map<std::string, Backdrop> backdrops() const {
+    static const std::regex kKey(
+        R"(^(/backdrop/screen0/monitor[^/]+/workspace[0-9]+)/(last-image|image-style|rgba1|color1)$)");
+    std::map<std::string, Backdrop> result;
+    Variant reply = call("GetAllProperties", g_variant_new("(ss)", kChannel, "/backdrop"), "(a{sv})");
+    if (!reply) return result;
+    GVariantIter* iter = nullptr;
+    g_variant_get(reply.get(), "(a{sv})", &iter);
+    const gchar* key = nullptr;
+    GVariant* value = nullptr;
+    while (g_variant_iter_next(iter, "{&sv}", &key, &value)) {
+      Variant owned(value);
+      std::cmatch match;
+      if (!std::regex_match(key, match, kKey)) continue;
+      Backdrop& backdrop = result[match[1].str()];
+      const std::string name = match[2].str();
+      Variant& slot = name == "last-image"    ? backdrop.lastImage
+                      : name == "image-style" ? backdrop.imageStyle
+                      : name == "rgba1"       ? backdrop.rgba1
+                                              : backdrop.color1;
+      slot = std::move(owned);
+    }
+    g_variant_iter_free(iter);
+    std::erase_if(result, [](const auto& entry) {
+      return !entry.second.lastImage && !entry.second.imageStyle;
+    });
+    return result;
+  }
+
+  void set(const std::string& property, GVariant* value) const {
+    call("SetProperty", g_variant_new("(ssv)", kChannel, property.c_str(), value), "()");
+  }
+};
+
+XfceDesktopBackend::XfceDesktopBackend(std::string currentBackdrop)
+    : xfconf_(std::make_unique<Xfconf>()), currentBackdrop_(std::move(currentBackdrop)) {
+  const std::string problem = SessionServiceProblem(kService);
+  if (!problem.empty()) throw Error(problem);
+  g_autoptr(GError) error = nullptr;
+  xfconf_->bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (xfconf_->bus == nullptr) {
+    throw Error(std::string("The D-Bus session bus cannot be reached: ") + error->message);
+  }
+}
+
+XfceDesktopBackend::~XfceDesktopBackend() = default;
+
+namespace {
+
+// The backdrop on screen when it has a wallpaper, else the first one.
+const Backdrop* ShownBackdrop(const std::map<std::string, Backdrop>& backdrops,
+                              const std::string& current) {
+  if (backdrops.empty()) return nullptr;
+  const auto found = backdrops.find(current);
+  return found != backdrops.end() ? &found->second : &backdrops.begin()->second;
+}
+
+int StyleOf(const Backdrop& backdrop, const std::string& folder) {
+  if (!backdrop.imageStyle) return kXfdesktopDefaultStyle;
+  const auto style = IntegerOf(backdrop.imageStyle.get());
+  if (!style) {
+    g_autofree gchar* text = g_variant_print(backdrop.imageStyle.get(), FALSE);
+    throw Error("XFCE's " + folder + kImageStyle + " holds " + text + ", which is not a number");
+  }
+  return static_cast<int>(*style);
+}
+
+std::vector<std::string> FoldersToWrite(const std::map<std::string, Backdrop>& backdrops,
+                                        const std::string& current) {
+  std::vector<std::string> folders;
+  for (const auto& entry : backdrops) folders.push_back(entry.first);
+  if (folders.empty()) folders.push_back(current);
+  return folders;
+}
+
+}  // namespace
+
+DesktopWallpaper XfceDesktopBackend::ReadDesktopSettings() {
+  const auto backdrops = xfconf_->backdrops();
+  const Backdrop* shown = ShownBackdrop(backdrops, currentBackdrop_);
+  if (shown == nullptr) return {};
+  const std::string& folder = backdrops.find(currentBackdrop_) != backdrops.end()
+                                  ? currentBackdrop_
+                                  : backdrops.begin()->first;
+  const int style = StyleOf(*shown, folder);
+  if (style == kXfceStyleNone) return {};
+  const auto placement = PlacementOfXfceStyle(style);
+  if (!placement) {
+    throw Error("XFCE's " + folder + kImageStyle + " holds " + std::to_string(style) +
+                ", which is no known placement");
+  }
+  const PlacementNumbers numbers = NumbersOfPlacement(*placement);
+  return {WithoutReloadSpelling(StringOf(shown->lastImage.get())), numbers.style, numbers.tile};
+}
+
+void XfceDesktopBackend::WriteDesktopSettings(const DesktopWallpaper& wallpaper) {
+  const auto backdrops = xfconf_->backdrops();
+  const auto placement = PlacementOfNumbers(wallpaper.style, wallpaper.tile);
+  std::optional<int> style;
+  if (wallpaper.path.empty()) {
+    style = kXfceStyleNone;
+  } else if (placement) {
+    style = XfceStyleOfPlacement(*placement);  // else the desktop keeps its placement
+  }
+  bool changed = false;
+  for (const std::string& folder : FoldersToWrite(backdrops, currentBackdrop_)) {
+    const auto found = backdrops.find(folder);
+    const Backdrop* old = found != backdrops.end() ? &found->second : nullptr;
+    if (old == nullptr || !old->lastImage || StringOf(old->lastImage.get()) != wallpaper.path) {
+      xfconf_->set(folder + kLastImage, g_variant_new_string(wallpaper.path.c_str()));
+      changed = true;
+    }
+    const std::optional<long long> oldStyle =
+        old != nullptr && old->imageStyle ? IntegerOf(old->imageStyle.get()) : std::nullopt;
+    if (style && oldStyle != *style) {
+      xfconf_->set(folder + kImageStyle, g_variant_new_int32(*style));
+      changed = true;
+    }
+  }
+  pictureChangedSinceApply_ |= changed;
+}
+
+void XfceDesktopBackend::ApplyWallpaper() {
+  // xfdesktop follows xfconf by itself, but xfconf announces only changed values: a picture
+  // rewritten under the same name is announced under its other spelling.
+  if (!pictureChangedSinceApply_) {
+    for (const auto& [folder, backdrop] : xfconf_->backdrops()) {
+      const std::string stored = StringOf(backdrop.lastImage.get());
+      if (stored.empty() || stored[0] != '/') continue;
+      const std::string spelling = SpellingThatChanges(WithoutReloadSpelling(stored), stored);
+      xfconf_->set(folder + kLastImage, g_variant_new_string(spelling.c_str()));
+    }
+  }
+  pictureChangedSinceApply_ = false;
+}
+
+std::uint32_t XfceDesktopBackend::DesktopColour() {
+  const auto backdrops = xfconf_->backdrops();
+  const Backdrop* shown = ShownBackdrop(backdrops, currentBackdrop_);
+  if (shown == nullptr) return kDefaultDesktopColour;
+  if (auto colour = ColourOfArray(shown->rgba1.get(), 1.0)) return *colour;
+  if (auto colour = ColourOfArray(shown->color1.get(), 65535.0)) return *colour;
+  return kDefaultDesktopColour;
+}
+
+}  // namespace pictaro

@@ -1,0 +1,39 @@
+#pragma once
+// XFCE: xfdesktop keeps one wallpaper per monitor and workspace in the xfconf channel
+// "xfce4-desktop", under /backdrop/screen0/monitor<OUTPUT>/workspace<N>/ ("last-image", a path,
+// and "image-style"). Corvana has one wallpaper, so it reads the current monitor's (or the first
+// one found) and writes them all.
+#include <memory>
+#include <string>
+
+#include "platform/desktop_backend.h"
+
+namespace pictaro {
+
+class XfceDesktopBackend : public DesktopBackend {
+ public:
+  // `currentBackdrop`: the property folder of the monitor and workspace on screen, read first and
+  // created when the channel has no wallpaper yet (see CurrentXfceBackdrop). Throws Error when
+  // xfconf is not on the session bus.
+  explicit XfceDesktopBackend(std::string currentBackdrop);
+  ~XfceDesktopBackend() override;
+
+  std::string name() const override { return "xfce"; }
+  DesktopWallpaper ReadDesktopSettings() override;
+  void WriteDesktopSettings(const DesktopWallpaper& wallpaper) override;
+  void ApplyWallpaper() override;
+  std::uint32_t DesktopColour() override;
+
+ private:
+  struct Xfconf;
+  std::unique_ptr<Xfconf> xfconf_;
+  std::string currentBackdrop_;
+  bool pictureChangedSinceApply_ = false;
+};
+
+// "/backdrop/screen0/monitor<OUTPUT>/workspace<N>" for the primary (else the first lit) RandR
+// output of the X display `displayName` and its current workspace (_NET_CURRENT_DESKTOP);
+// "monitor0" and "workspace0" for what cannot be asked.
+std::string CurrentXfceBackdrop(const std::string& displayName);
+
+}  // namespace pictaro
