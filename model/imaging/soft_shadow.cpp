@@ -73,8 +73,6 @@ std::vector<std::int32_t> ShadowKernel(double radius) {
 }
 
 void AddSoftShadow(Bitmap& bitmap, double radius, std::int32_t offsetX, std::int32_t offsetY) {
-  ConvertToColour24(bitmap);
-  bitmap.ensureAlpha();
   const std::int64_t reach = std::max<std::int64_t>(std::abs(std::int64_t{offsetX}),
                                                     std::abs(std::int64_t{offsetY}));
   const std::int64_t grow =
@@ -82,6 +80,8 @@ void AddSoftShadow(Bitmap& bitmap, double radius, std::int32_t offsetX, std::int
   const std::int64_t w64 = bitmap.width() + grow;
   const std::int64_t h64 = bitmap.height() + grow;
   CheckNewPictureSize("Soft shadow", w64, h64);
+  ConvertToColour24(bitmap);
+  bitmap.ensureAlpha();
   const int w = static_cast<int>(w64);
   const int h = static_cast<int>(h64);
   const int shift = static_cast<int>(grow / 2);
