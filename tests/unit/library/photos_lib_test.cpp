@@ -158,13 +158,13 @@ TEST_F(PhotosLibTest, ReloadDirsRebuildsPoolWithoutUsedPhotos) {
 
 TEST_F(PhotosLibTest, SaveListsWritesListOrderWithCrLf) {
   MakePhotos({"a.jpg", "b.jpg", "c.jpg"});
-  TPhotosLib lib = Scanned(std::make_unique<ScriptedPicker>(std::deque<std::size_t>{1}));
+  TPhotosLib lib = Scanned(std::make_unique<ScriptedPicker>(std::deque<std::size_t>{0}));
   const Lines pool = lib.Photos();
-  EXPECT_EQ(lib.NextPhoto(), pool[1]);
+  EXPECT_EQ(lib.NextPhoto(), pool[0]);
   lib.SaveLists();
   EXPECT_EQ(ReadBytes(program_ + "/dirs.lis"), photos_ + "\r\n");
-  EXPECT_EQ(ReadBytes(program_ + "/photos.lis"), pool[0] + "\r\n" + pool[2] + "\r\n");
-  EXPECT_EQ(ReadBytes(program_ + "/photosused.lis"), pool[1] + "\r\n");
+  EXPECT_EQ(ReadBytes(program_ + "/photos.lis"), pool[1] + "\r\n" + pool[2] + "\r\n");
+  EXPECT_EQ(ReadBytes(program_ + "/photosused.lis"), pool[0] + "\r\n");
 }
 
 TEST_F(PhotosLibTest, LoadListsAcceptsEveryLineEnd) {
