@@ -13,8 +13,8 @@
 namespace pictaro {
 namespace {
 
-// Level 3 compresses album images nearly as well as the default level 6 at about half the time;
-// the file is rewritten at every photo change.
+// Level 3 takes less than half the time of zlib's default level 6 for a file about a third
+// larger; "mark.png" is rewritten at every photo change and read back at once.
 constexpr int kCompressionLevel = 3;
 
 struct PngOutput {
