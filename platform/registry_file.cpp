@@ -1,0 +1,566 @@
+#include "platform/registry_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "model/core/error.h"
+#include "model/core/file_io.h"
+#include "model/settings/reg_config.h"
+#include "model/settings/text_util.h"
+#include "platform/app_paths.h"
+#include "platform/autostart.h"
+
+namespace pictaro {
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kNewFileHeader = "REGEDIT4";
+constexpr std::string_view kVersion5Header = "Windows Registry Editor Version 5.00";
+constexpr std::string_view kRoots[] = {"HKEY_CURRENT_USER", "HKCU"};
+constexpr std::size_t kHexLineWidth = 77;
+
+// ---------------------------------------------------------------------------------------------
+// UTF-16LE <-> UTF-8, for the hex(1)/hex(2) strings of a "Version 5.00" file.
+
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+std::string Utf16ToUtf8(std::string_view bytes) {
+  std::string out;
+  const std::size_t units = bytes.size() / 2;
+  auto unit = [&](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2 * i])) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2 * i + 1])) << 8);
+  };
+  for (std::size_t i = 0; i < units; ++i) {
+    std::uint32_t cp = unit(i);
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < units && unit(i + 1) >= 0xDC00 &&
+        unit(i + 1) < 0xE000) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp < 0xE000) {
+      cp = 0xFFFD;
+    }
+    AppendUtf8(out, cp);
+  }
+  return out;
+}
+
+std::string Utf8ToUtf16(std::string_view text) {
+  std::string out;
+  auto put = [&](std::uint32_t unit) {
+    out += static_cast<char>(unit & 0xFF);
+    out += static_cast<char>(unit >> 8);
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3
+                                         : (lead >> 3) == 30 ? 4 : 0;
+    std::uint32_t cp = length == 1 ? lead : length == 2 ? (lead & 0x1F)
+                                        : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+    bool valid = length != 0 && i + length <= text.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next >> 6) != 2) valid = false;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    if (!valid || cp > 0x10FFFF) {
+      cp = 0xFFFD;
+      length = 1;
+    }
+    if (cp >= 0x10000) {
+      put(0xD800 + ((cp - 0x10000) >> 10));
+      put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      put(cp);
+    }
+    i += length;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file as entries: each entry is one logical line (a hex list may continue over several
+// physical lines), kept with its exact bytes so that a write reproduces what it does not change.
+
+enum class EntryKind { kOther, kKey, kValue };
+
+struct Entry {
+  std::string raw;  // the physical line(s) with their line ends
+  EntryKind kind = EntryKind::kOther;
+  // kKey: the path below the current user's root; nothing for other roots and "[-...]" lines.
+  std::optional<std::string> key;
+  // kValue: the name ("" for "@") and the value, nothing when the data could not be parsed.
+  std::string name;
+  std::optional<RegValue> value;
+};
+
+struct RegDocument {
+  std::string bom;
+  bool utf16Strings = false;  // "Windows Registry Editor Version 5.00"
+  std::vector<Entry> entries;
+  std::string eol = "\r\n";   // for new lines: the file's first line end
+};
+
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return c - 'A' + 10;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+// "[HKEY_CURRENT_USER\Software\Pictaro]" -> "Software\Pictaro".
+std::optional<std::string> ParseKeyHeader(std::string_view line, bool& isHeader) {
+  line = TrimBlanks(line);
+  isHeader = line.size() >= 2 && line.front() == '[' && line.back() == ']';
+  if (!isHeader) return std::nullopt;
+  const std::string_view path = line.substr(1, line.size() - 2);
+  for (const std::string_view root : kRoots) {
+    if (!StartsWithNoCase(path, root)) continue;
+    const std::string_view rest = path.substr(root.size());
+    if (rest.empty()) return std::string();
+    if (rest.front() == '\\') return std::string(rest.substr(1));
+  }
+  return std::nullopt;  // another root, or a "[-...]" deletion
+}
+
+// Reads a quoted string starting at text[pos] == '"'; moves pos past the closing quote.
+std::optional<std::string> ParseQuoted(std::string_view text, std::size_t& pos) {
+  if (pos >= text.size() || text[pos] != '"') return std::nullopt;
+  std::string out;
+  for (std::size_t i = pos + 1; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      pos = i + 1;
+      return out;
+    }
+    if (c == '\\' && i + 1 < text.size() && (text[i + 1] == '\\' || text[i + 1] == '"')) {
+      out += text[++i];
+      continue;
+    }
+    out += c;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ParseHexBytes(std::string_view list) {
+  std::string bytes;
+  std::size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < list.size() && (list[i] == ' ' || list[i] == '\t' || list[i] == '\\' ||
+                               list[i] == '\r' || list[i] == '\n'))
+      ++i;
+  };
+  skipBlanks();
+  while (i < list.size()) {
+    if (i + 1 >= list.size() || !IsHexDigit(list[i]) || !IsHexDigit(list[i + 1]))
+      return std::nullopt;
+    bytes += static_cast<char>(HexValue(list[i]) * 16 + HexValue(list[i + 1]));
+    i += 2;
+    skipBlanks();
+    if (i < list.size()) {
+      if (list[i] != ',') return std::nullopt;
+      ++i;
+      skipBlanks();
+    }
+  }
+  return bytes;
+}
+
+std::optional<RegValue> ParseData(std::string_view data, bool utf16Strings) {
+  data = TrimBlanks(data);
+  if (!data.empty() && data.front() == '"') {
+    std::size_t pos = 0;
+    auto text = ParseQuoted(data, pos);
+    if (!text || !TrimBlanks(data.substr(pos)).empty()) return std::nullopt;
+    return RegValue::String(*text);
+  }
+  if (StartsWithNoCase(data, "dword:")) {
+    const std::string_view digits = data.substr(6);
+    if (digits.empty() || digits.size() > 8) return std::nullopt;
+    std::uint32_t number = 0;
+    for (const char c : digits) {
+      if (!IsHexDigit(c)) return std::nullopt;
+      number = number * 16 + static_cast<std::uint32_t>(HexValue(c));
+    }
+    return RegValue::Dword(number);
+  }
+  if (!StartsWithNoCase(data, "hex")) return std::nullopt;
+  std::uint32_t type = static_cast<std::uint32_t>(RegType::kBinary);
+  std::size_t pos = 3;
+  if (pos < data.size() && data[pos] == '(') {
+    const std::size_t close = data.find(')', pos);
+    if (close == std::string_view::npos || close == pos + 1 || close - pos - 1 > 8)
+      return std::nullopt;
+    type = 0;
+    for (std::size_t i = pos + 1; i < close; ++i) {
+      if (!IsHexDigit(data[i])) return std::nullopt;
+      type = type * 16 + static_cast<std::uint32_t>(HexValue(data[i]));
+    }
+    pos = close + 1;
+  }
+  if (pos >= data.size() || data[pos] != ':') return std::nullopt;
+  auto bytes = ParseHexBytes(data.substr(pos + 1));
+  if (!bytes) return std::nullopt;
+  RegValue value;
+  value.type = type;
+  value.data = std::move(*bytes);
+  const bool isString = value.isString();
+  if (isString && utf16Strings) value.data = Utf16ToUtf8(value.data);
+  return value;
+}
+
+// A value line: "Name"=data or @=data. Fills entry.name and entry.value; false when the line is
+// not a value line at all (the name cannot be read).
+bool ParseValueLine(std::string_view line, bool utf16Strings, Entry& entry) {
+  const std::string_view trimmed = TrimBlanks(line);
+  std::size_t pos = 0;
+  std::string name;
+  if (!trimmed.empty() && trimmed.front() == '@') {
+    pos = 1;
+  } else {
+    auto quoted = ParseQuoted(trimmed, pos);
+    if (!quoted) return false;
+    name = std::move(*quoted);
+  }
+  while (pos < trimmed.size() && (trimmed[pos] == ' ' || trimmed[pos] == '\t')) ++pos;
+  if (pos >= trimmed.size() || trimmed[pos] != '=') return false;
+  entry.kind = EntryKind::kValue;
+  entry.name = std::move(name);
+  entry.value = ParseData(trimmed.substr(pos + 1), utf16Strings);
+  return true;
+}
+
+// The line's text ends with a continuation backslash.
+bool Continues(std::string_view text) {
+  const std::string_view trimmed = TrimBlanks(text);
+  return !trimmed.empty() && trimmed.back() == '\\';
+}
+
+// The data part of a value line starts with "hex" (only hex lists continue over lines).
+bool IsHexValueLine(std::string_view text) {
+  const std::size_t eq = text.find("\"=");
+  const std::size_t at = TrimBlanks(text).starts_with('@') ? text.find('=') : std::string::npos;
+  const std::size_t from = eq != std::string_view::npos ? eq + 2 : at != std::string::npos ? at + 1
+                                                                                           : 0;
+  return from != 0 && StartsWithNoCase(TrimBlanks(text.substr(from)), "hex");
+}
+
+RegDocument Parse(std::string_view bytes) {
+  RegDocument doc;
+  if (bytes.starts_with(kUtf8Bom)) {
+    doc.bom = kUtf8Bom;
+    bytes.remove_prefix(kUtf8Bom.size());
+  }
+  // Physical lines with their line ends.
+  std::vector<std::pair<std::string_view, std::string_view>> lines;
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(bytes.substr(start), std::string_view());
+      break;
+    }
+    const std::size_t eolLength =
+        (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1;
+    lines.emplace_back(bytes.substr(start, end - start), bytes.substr(end, eolLength));
+    start = end + eolLength;
+  }
+  for (const auto& [text, eol] : lines) {
+    if (!eol.empty()) {
+      doc.eol = std::string(eol);
+      break;
+    }
+  }
+  if (!lines.empty() && TrimBlanks(lines.front().first) == kVersion5Header)
+    doc.utf16Strings = true;
+
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    Entry entry;
+    std::string logical(lines[i].first);
+    entry.raw = std::string(lines[i].first) + std::string(lines[i].second);
+    if (IsHexValueLine(logical)) {
+      while (Continues(lines[i].first) && i + 1 < lines.size()) {
+        ++i;
+        logical += lines[i].first;
+        entry.raw += std::string(lines[i].first) + std::string(lines[i].second);
+      }
+    }
+    bool isHeader = false;
+    auto key = ParseKeyHeader(logical, isHeader);
+    if (isHeader) {
+      entry.kind = EntryKind::kKey;
+      entry.key = std::move(key);
+    } else if (!ParseValueLine(logical, doc.utf16Strings, entry)) {
+      entry.kind = EntryKind::kOther;
+    }
+    doc.entries.push_back(std::move(entry));
+  }
+  return doc;
+}
+
+std::string Serialize(const RegDocument& doc) {
+  std::string out = doc.bom;
+  for (const Entry& entry : doc.entries) out += entry.raw;
+  return out;
+}
+
+std::string Escape(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::string FormatValue(const RegDocument& doc, std::string_view name, const RegValue& value) {
+  std::string line = name.empty() ? "@=" : "\"" + Escape(name) + "\"=";
+  const auto sz = static_cast<std::uint32_t>(RegType::kSz);
+  const auto dword = static_cast<std::uint32_t>(RegType::kDword);
+  const bool plainText = value.type == sz && !value.data.empty() && value.data.back() == '\0' &&
+                         value.data.find('\0') == value.data.size() - 1 &&
+                         value.data.find_first_of("\r\n") == std::string::npos;
+  if (plainText) return line + "\"" + Escape(value.text()) + "\"" + doc.eol;
+  if (value.type == dword && value.data.size() == 4) {
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", value.dword());
+    return line + "dword:" + digits + doc.eol;
+  }
+  if (value.type == static_cast<std::uint32_t>(RegType::kBinary)) {
+    line += "hex:";
+  } else {
+    char type[16];
+    std::snprintf(type, sizeof type, "hex(%x):", value.type);
+    line += type;
+  }
+  const std::string bytes =
+      value.isString() && doc.utf16Strings ? Utf8ToUtf16(value.data) : value.data;
+  std::string current = std::move(line);
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    char item[4];
+    std::snprintf(item, sizeof item, "%02x", static_cast<unsigned char>(bytes[i]));
+    current += item;
+    if (i + 1 < bytes.size()) {
+      current += ',';
+      if (current.size() + 3 >= kHexLineWidth) {
+        out += current + "\\" + doc.eol;
+        current = "  ";
+      }
+    }
+  }
+  return out + current + doc.eol;
+}
+
+std::string FormatKeyHeader(std::string_view key) {
+  return "[HKEY_CURRENT_USER" + (key.empty() ? std::string() : "\\" + std::string(key)) + "]";
+}
+
+// Indexes of the key header entries of `key`.
+std::vector<std::size_t> KeyHeaders(const RegDocument& doc, std::string_view key) {
+  std::vector<std::size_t> headers;
+  for (std::size_t i = 0; i < doc.entries.size(); ++i) {
+    const Entry& entry = doc.entries[i];
+    if (entry.kind == EntryKind::kKey && entry.key && EqualsNoCase(*entry.key, key))
+      headers.push_back(i);
+  }
+  return headers;
+}
+
+// Indexes of the readable entries of value `name` in key `key`, in file order.
+std::vector<std::size_t> ValueEntries(const RegDocument& doc, std::string_view key,
+                                      std::string_view name) {
+  std::vector<std::size_t> found;
+  bool inKey = false;
+  for (std::size_t i = 0; i < doc.entries.size(); ++i) {
+    const Entry& entry = doc.entries[i];
+    if (entry.kind == EntryKind::kKey) {
+      inKey = entry.key && EqualsNoCase(*entry.key, key);
+    } else if (inKey && entry.kind == EntryKind::kValue && entry.value &&
+               EqualsNoCase(entry.name, name)) {
+      found.push_back(i);
+    }
+  }
+  return found;
+}
+
+// Makes sure the last entry ends with a line end before something is appended.
+void TerminateLastLine(RegDocument& doc) {
+  if (doc.entries.empty()) return;
+  std::string& raw = doc.entries.back().raw;
+  if (!raw.empty() && raw.back() != '\n' && raw.back() != '\r') raw += doc.eol;
+}
+
+// Adds "[HKEY_CURRENT_USER\key]" at the end of the file; returns its index.
+std::size_t AppendKey(RegDocument& doc, std::string_view key) {
+  if (doc.entries.empty()) {
+    doc.entries.push_back({std::string(kNewFileHeader) + doc.eol, EntryKind::kOther, {}, {}, {}});
+  }
+  TerminateLastLine(doc);
+  if (TrimBlanks(doc.entries.back().raw).find_first_not_of("\r\n") != std::string_view::npos)
+    doc.entries.push_back({doc.eol, EntryKind::kOther, {}, {}, {}});
+  Entry header;
+  header.raw = FormatKeyHeader(key) + doc.eol;
+  header.kind = EntryKind::kKey;
+  header.key = std::string(key);
+  doc.entries.push_back(std::move(header));
+  return doc.entries.size() - 1;
+}
+
+bool KeyExistsIn(const RegDocument& doc, std::string_view key) {
+  for (const Entry& entry : doc.entries) {
+    if (entry.kind != EntryKind::kKey || !entry.key) continue;
+    const std::string_view path = *entry.key;
+    if (EqualsNoCase(path, key)) return true;
+    if (key.empty() || (path.size() > key.size() && path[key.size()] == '\\' &&
+                        EqualsNoCase(path.substr(0, key.size()), key)))
+      return true;
+  }
+  return false;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+// Holds an exclusive flock on "<path>.lock" for its lifetime.
+class WriteLock {
+ public:
+  explicit WriteLock(const std::string& path) {
+    MakeFolders(FolderOf(path));
+    const std::string lockPath = path + ".lock";
+    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0)
+      throw FileError("Cannot lock " + lockPath + ": " + std::strerror(errno));
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd_);
+      throw FileError("Cannot lock " + lockPath + ": " + std::strerror(error));
+    }
+  }
+  ~WriteLock() { ::close(fd_); }  // closing releases the lock
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+RegDocument Load(const std::string& path) {
+  if (!FileExists(path)) return {};
+  return Parse(ReadWholeFile(path));
+}
+
+// Read-modify-write under the lock; `edit` returns whether it changed the document.
+template <typename Edit>
+auto Modify(const std::string& path, Edit&& edit) {
+  WriteLock lock(path);
+  RegDocument doc = Load(path);
+  const auto changed = edit(doc);
+  if (changed) WriteFileAtomically(path, Serialize(doc), Durability::kDurable);
+  return changed;
+}
+
+}  // namespace
+
+RegistryFile::RegistryFile(std::string path) : path_(std::move(path)) {}
+
+std::optional<RegValue> RegistryFile::getValue(std::string_view key, std::string_view name) const {
+  const RegDocument doc = Load(path_);
+  const auto found = ValueEntries(doc, key, name);
+  if (found.empty()) return std::nullopt;
+  return doc.entries[found.back()].value;  // the last one counts, as on import
+}
+
+void RegistryFile::setValue(std::string_view key, std::string_view name, const RegValue& value) {
+  Modify(path_, [&](RegDocument& doc) {
+    const auto found = ValueEntries(doc, key, name);
+    if (!found.empty()) {
+      Entry& entry = doc.entries[found.back()];
+      const bool terminated = !entry.raw.empty() && (entry.raw.back() == '\n' ||
+                                                     entry.raw.back() == '\r');
+      entry.raw = FormatValue(doc, entry.name, value);  // keeps the name's spelling
+      if (!terminated && &entry == &doc.entries.back())
+        entry.raw.resize(entry.raw.size() - doc.eol.size());
+      entry.value = value;
+      for (std::size_t i = found.size() - 1; i-- > 0;)
+        doc.entries.erase(doc.entries.begin() + static_cast<std::ptrdiff_t>(found[i]));
+      return true;
+    }
+    const auto headers = KeyHeaders(doc, key);
+    std::size_t header = headers.empty() ? AppendKey(doc, key) : headers.back();
+    // After the last value line of that key section, or right after its header.
+    std::size_t at = header + 1;
+    for (std::size_t i = header + 1; i < doc.entries.size(); ++i) {
+      if (doc.entries[i].kind == EntryKind::kKey) break;
+      if (doc.entries[i].kind == EntryKind::kValue) at = i + 1;
+    }
+    if (at == doc.entries.size()) TerminateLastLine(doc);
+    Entry entry;
+    entry.raw = FormatValue(doc, name, value);
+    entry.kind = EntryKind::kValue;
+    entry.name = std::string(name);
+    entry.value = value;
+    doc.entries.insert(doc.entries.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
+    return true;
+  });
+}
+
+bool RegistryFile::deleteValue(std::string_view key, std::string_view name) {
+  return Modify(path_, [&](RegDocument& doc) {
+    const auto found = ValueEntries(doc, key, name);
+    for (std::size_t i = found.size(); i-- > 0;)
+      doc.entries.erase(doc.entries.begin() + static_cast<std::ptrdiff_t>(found[i]));
+    return !found.empty();
+  });
+}
+
+bool RegistryFile::keyExists(std::string_view key) const { return KeyExistsIn(Load(path_), key); }
+
+void RegistryFile::createKey(std::string_view key) {
+  if (keyExists(key)) return;  // the common case needs no lock
+  Modify(path_, [&](RegDocument& doc) {
+    if (KeyExistsIn(doc, key)) return false;
+    AppendKey(doc, key);
+    return true;
+  });
+}
+
+std::string UserRegistryPath() { return ConfigHome() + "Pictaro/registry.reg"; }
+
+std::unique_ptr<TRegConfig> OpenUserRegConfig() {
+  return std::make_unique<TRegConfig>(std::make_shared<RegistryFile>(UserRegistryPath()),
+                                      std::make_shared<XdgAutostart>());
+}
+
+}  // namespace pictaro
