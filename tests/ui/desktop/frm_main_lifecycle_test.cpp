@@ -1,0 +1,221 @@
+// TFrmMain's start-up, message port, close requests and error report, on Qt's offscreen platform
+// in a home folder of its own.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "desktop/error_report.h"
+#include "desktop/frm_main.h"
+#include "model/settings/albums.h"
+#include "model/settings/reg_config.h"
+#include "platform/message_port.h"
+#include "platform/registry_file.h"
+
+namespace pictaro {
+namespace {
+
+ReportingApplication& App() {
+  static int argc = 1;
+  static char name[] = "frm_main_lifecycle_test";
+  static char* argv[] = {name, nullptr};
+  static ReportingApplication app(argc, argv);
+  return app;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// Processes events for `ms` milliseconds.
+void RunFor(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// A user of its own: HOME, XDG folders, runtime folder and program folder in one temp folder.
+class FrmMainLifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    char pattern[] = "/tmp/pictaro-frm-main-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    for (const char* sub : {"/home", "/run", "/app"}) std::filesystem::create_directory(root_ + sub);
+    chmod((root_ + "/run").c_str(), 0700);
+    setenv("HOME", (root_ + "/home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root_ + "/home/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root_ + "/home/.local/share").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
+    setenv("PICTARO_TEST_NO_MODAL", "1", 1);
+    setenv("PICTARO_DEBUG", "1", 1);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  CorvanaFolders Folders() const { return {root_ + "/app/", root_ + "/run"}; }
+  std::string AlbumsIni() const { return root_ + "/home/.local/share/Pictaro/Albums/Albums.ini"; }
+  std::string RegistryPath() const { return root_ + "/home/.config/Pictaro/registry.reg"; }
+
+  // Starts TFrmMain and returns what it wrote to stderr meanwhile.
+  std::string Start(std::unique_ptr<TFrmMain>& frmMain) {
+    ::testing::internal::CaptureStderr();
+    frmMain = std::make_unique<TFrmMain>(Folders());
+    return ::testing::internal::GetCapturedStderr();
+  }
+
+  std::string root_;
+};
+
+TEST_F(FrmMainLifecycle, FirstStartInstallsTheSettingsAndTheAlbumsFolder) {
+  std::unique_ptr<TFrmMain> frmMain;
+  const std::string log = Start(frmMain);
+  EXPECT_TRUE(frmMain->StartupComplete()) << log;
+  EXPECT_EQ(log.find("message box"), std::string::npos) << log;
+
+  TRegConfig config(std::make_shared<RegistryFile>(RegistryPath()), nullptr);
+  EXPECT_EQ(config.GetAlbumsPath(), root_ + "/home/.local/share/Pictaro/Albums/");
+  EXPECT_NO_THROW(config.GetTransparency());
+  TAlbums albums(AlbumsIni());
+  EXPECT_FALSE(albums.GetAlbumIds().empty());
+  EXPECT_TRUE(std::filesystem::exists(albums.layoutPath(albums.GetCurrentAlbumId())));
+}
+
+TEST_F(FrmMainLifecycle, ExistingSettingsAreKept) {
+  {
+    RegistryFile store(RegistryPath());
+    store.writeDword("Software\\Pictaro", "Transparency", 63);
+  }
+  std::unique_ptr<TFrmMain> frmMain;
+  Start(frmMain);
+  TRegConfig config(std::make_shared<RegistryFile>(RegistryPath()), nullptr);
+  EXPECT_EQ(config.GetTransparency(), 63);
+}
+
+TEST_F(FrmMainLifecycle, PortMessagesReachTheirHandlers) {
+  std::unique_ptr<TFrmMain> frmMain;
+  Start(frmMain);
+  ASSERT_TRUE(frmMain->StartupComplete());
+  const int current = TAlbums(AlbumsIni()).GetCurrentAlbumId();
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(PostPortMessage(kCorvanaPortName, {WM_DESKTOPCLICK, 12, -34}));
+  EXPECT_TRUE(PostPortMessage(kCorvanaPortName, {WM_LAYOUTSAVED, current + 1, 0}));
+  EXPECT_TRUE(PostPortMessage(kCorvanaPortName, {WM_LAYOUTSAVED, current, 0}));
+  RunFor(300);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+
+  const auto at = [&](const std::string& text) { return log.find(text); };
+  const std::string otherId = std::to_string(current + 1);
+  const std::string currentId = std::to_string(current);
+  ASSERT_NE(at("received message 1928 wParam 12 lParam -34"), std::string::npos) << log;
+  ASSERT_NE(at("layout " + otherId + " saved; not the current layout"), std::string::npos) << log;
+  ASSERT_NE(at("layout " + currentId + " saved; redrawing the album"), std::string::npos) << log;
+  EXPECT_LT(at("received message 1928"), at("layout " + otherId + " saved"));
+  EXPECT_LT(at("layout " + otherId + " saved"), at("layout " + currentId + " saved"));
+}
+
+TEST_F(FrmMainLifecycle, ThePortGoesAwayWithTheWindow) {
+  std::unique_ptr<TFrmMain> frmMain;
+  Start(frmMain);
+  frmMain.reset();
+  EXPECT_FALSE(PostPortMessage(kCorvanaPortName, {WM_LAYOUTSAVED, 1, 0}));
+}
+
+TEST_F(FrmMainLifecycle, TerminationSignalsAreCloseRequests) {
+  for (const int number : {SIGTERM, SIGINT}) {
+    std::unique_ptr<TFrmMain> frmMain;
+    Start(frmMain);
+    bool timedOut = false;
+    QTimer::singleShot(3000, [&] {
+      timedOut = true;
+      QCoreApplication::quit();
+    });
+    raise(number);
+    QCoreApplication::exec();
+    EXPECT_FALSE(timedOut) << "signal " << number;
+    EXPECT_TRUE(frmMain->CloseRequested());
+  }
+}
+
+TEST_F(FrmMainLifecycle, AFailedStepIsReportedAndSkipsTheRest) {
+  // A settings file that cannot be read: the settings step fails.
+  std::filesystem::create_directories(RegistryPath());
+  std::unique_ptr<TFrmMain> frmMain;
+  const std::string log = Start(frmMain);
+  EXPECT_FALSE(frmMain->StartupComplete());
+  EXPECT_NE(log.find("message box [Pictaro View]: "), std::string::npos) << log;
+  EXPECT_EQ(log.find("start-up complete"), std::string::npos) << log;
+  EXPECT_FALSE(std::filesystem::exists(AlbumsIni()));
+}
+
+TEST_F(FrmMainLifecycle, PhotoListsThatCouldNotBeReadAreNotOverwritten) {
+  // "dirs.lis" is read fine, then "photosused.lis" fails. Written back, "dirs.lis" would get CR LF.
+  WriteFile(root_ + "/app/dirs.lis", "/photos/a\n");
+  std::filesystem::create_directory(root_ + "/app/photosused.lis");  // unreadable as a list
+  std::unique_ptr<TFrmMain> frmMain;
+  const std::string log = Start(frmMain);
+  EXPECT_FALSE(frmMain->StartupComplete()) << log;
+  ::testing::internal::CaptureStderr();
+  frmMain.reset();
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ReadFile(root_ + "/app/dirs.lis"), "/photos/a\n");
+}
+
+TEST_F(FrmMainLifecycle, PhotoListsAreSavedAtShutDown) {
+  WriteFile(root_ + "/app/dirs.lis", "/photos/a\r\n");
+  std::unique_ptr<TFrmMain> frmMain;
+  Start(frmMain);
+  ASSERT_TRUE(frmMain->StartupComplete());
+  std::filesystem::remove(root_ + "/app/dirs.lis");
+  ::testing::internal::CaptureStderr();
+  frmMain.reset();
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ReadFile(root_ + "/app/dirs.lis"), "/photos/a\r\n");
+}
+
+class Thrower : public QObject {
+ public:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::User) throw std::runtime_error("thrown in a handler");
+    return QObject::event(event);
+  }
+};
+
+TEST_F(FrmMainLifecycle, AnErrorEscapingAHandlerIsReportedAndTheProgramGoesOn) {
+  Thrower thrower;
+  ::testing::internal::CaptureStderr();
+  QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+  QCoreApplication::processEvents();
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, &timer,
+                   Guarded([] { throw std::runtime_error("thrown in a slot"); }));
+  timer.setSingleShot(true);
+  timer.start(0);
+  RunFor(200);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("message box [Pictaro View]: thrown in a handler"), std::string::npos) << log;
+  EXPECT_NE(log.find("message box [Pictaro View]: thrown in a slot"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace pictaro
