@@ -1,0 +1,172 @@
+// The GNOME backend against a real dconf, reached through a D-Bus session bus of the test's own.
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include "desktop_backend_test_support.h"
+#include "model/core/error.h"
+#include "platform/desktop_backend_gnome.h"
+
+namespace pictaro {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RunCommand;
+
+constexpr char kSchema[] = "org.gnome.desktop.background";
+
+std::string Gsettings(const std::string& key) {
+  return RunCommand({"gsettings", "get", kSchema, key}).output;
+}
+
+void SetGsettings(const std::string& key, const std::string& value) {
+  ASSERT_EQ(RunCommand({"gsettings", "set", kSchema, key, value}).exitCode, 0) << key;
+}
+
+class GnomeBackend : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    home_ = new testing::PrivateHome;
+    setenv("GSETTINGS_BACKEND", "dconf", 1);
+    unsetenv("GSETTINGS_SCHEMA_DIR");
+    bus_ = new testing::PrivateSessionBus;
+  }
+  static void TearDownTestSuite() {
+    // GLib ends a process whose session bus goes away, unless told otherwise.
+    if (GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+      g_dbus_connection_set_exit_on_close(connection, FALSE);
+      g_object_unref(connection);
+    }
+    delete bus_;
+    delete home_;
+  }
+  void SetUp() override {
+    ASSERT_EQ(RunCommand({"gsettings", "reset-recursively", kSchema}).exitCode, 0);
+  }
+
+  static testing::PrivateHome* home_;
+  static testing::PrivateSessionBus* bus_;
+};
+
+testing::PrivateHome* GnomeBackend::home_ = nullptr;
+testing::PrivateSessionBus* GnomeBackend::bus_ = nullptr;
+
+TEST_F(GnomeBackend, WritesBothPictureUrisAndThePlacementForOtherProcesses) {
+  GnomeDesktopBackend backend;
+  backend.WriteDesktopSettings({"/tmp/pictaro test/it's #1.bmp", 2, 0});
+  EXPECT_EQ(Gsettings("picture-uri"), "\"file:///tmp/pictaro%20test/it's%20%231.bmp\"\n");
+  EXPECT_EQ(Gsettings("picture-uri-dark"), "\"file:///tmp/pictaro%20test/it's%20%231.bmp\"\n");
+  EXPECT_EQ(Gsettings("picture-options"), "'stretched'\n");
+  EXPECT_EQ(backend.ReadDesktopSettings(),
+            (DesktopWallpaper{"/tmp/pictaro test/it's #1.bmp", 2, 0}));
+}
+
+TEST_F(GnomeBackend, EveryPlacementGoesBothWaysThroughDconf) {
+  struct Case {
+    int style, tile;
+    const char* option;
+  };
+  const Case cases[] = {{0, 0, "centered"}, {0, 1, "wallpaper"}, {2, 0, "stretched"},
+                        {6, 0, "scaled"},   {10, 0, "zoom"},     {22, 0, "spanned"}};
+  GnomeDesktopBackend backend;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    backend.WriteDesktopSettings({"/p/a.png", c.style, c.tile});
+    EXPECT_EQ(Gsettings("picture-options"), std::string("'") + c.option + "'\n");
+    SetGsettings("picture-options", "none");
+    SetGsettings("picture-options", c.option);
+    EXPECT_EQ(backend.ReadDesktopSettings(), (DesktopWallpaper{"/p/a.png", c.style, c.tile}));
+  }
+}
+
+TEST_F(GnomeBackend, CorvanasOwnNumbersTileAndUnknownStylesKeepThePlacement) {
+  GnomeDesktopBackend backend;
+  backend.WriteDesktopSettings({"/p/Pictaro.bmp", 1, 0});
+  EXPECT_EQ(Gsettings("picture-options"), "'wallpaper'\n");
+  backend.WriteDesktopSettings({"/p/b.png", 2, 0});
+  backend.WriteDesktopSettings({"/p/c.png", 7, 0});
+  EXPECT_EQ(Gsettings("picture-options"), "'stretched'\n");
+  EXPECT_EQ(Gsettings("picture-uri"), "'file:///p/c.png'\n");
+}
+
+TEST_F(GnomeBackend, NoPictureIsAnEmptyPath) {
+  GnomeDesktopBackend backend;
+  SetGsettings("picture-uri", "file:///p/a.png");
+  SetGsettings("picture-options", "none");
+  EXPECT_EQ(backend.ReadDesktopSettings(), DesktopWallpaper{});
+  backend.WriteDesktopSettings({"/p/a.png", 0, 0});
+  backend.WriteDesktopSettings({"", 0, 0});
+  EXPECT_EQ(Gsettings("picture-options"), "'none'\n");
+  EXPECT_EQ(Gsettings("picture-uri"), "''\n");
+}
+
+TEST_F(GnomeBackend, UrisOfOtherWritersReadAsPaths) {
+  GnomeDesktopBackend backend;
+  SetGsettings("picture-options", "zoom");
+  SetGsettings("picture-uri", "file://localhost/usr/share/backgrounds/a%20b.jpg");
+  EXPECT_EQ(backend.ReadDesktopSettings(),
+            (DesktopWallpaper{"/usr/share/backgrounds/a b.jpg", 10, 0}));
+  // Not a local file: kept as it is, so that writing it back restores it.
+  SetGsettings("picture-uri", "https://example.org/a.jpg");
+  const DesktopWallpaper read = backend.ReadDesktopSettings();
+  EXPECT_EQ(read.path, "https://example.org/a.jpg");
+  backend.WriteDesktopSettings(read);
+  EXPECT_EQ(Gsettings("picture-uri"), "'https://example.org/a.jpg'\n");
+}
+
+TEST_F(GnomeBackend, RelativePathIsAnError) {
+  GnomeDesktopBackend backend;
+  EXPECT_THROW(backend.WriteDesktopSettings({"Pictaro.bmp", 1, 0}), Error);
+}
+
+TEST_F(GnomeBackend, ColourIsThePrimaryColour) {
+  GnomeDesktopBackend backend;
+  SetGsettings("primary-color", "#102030");
+  EXPECT_EQ(backend.DesktopColour(), 0x302010u);
+  SetGsettings("primary-color", "not a colour");
+  EXPECT_EQ(backend.DesktopColour(), 0xA56E3Au);
+}
+
+TEST_F(GnomeBackend, RewrittenFileUnderTheSameNameIsAnnouncedOncePerInstall) {
+  GnomeDesktopBackend backend;
+  const std::string path = home_->folder() / "Pictaro.bmp";
+  backend.WriteDesktopSettings({path, 1, 0});
+  backend.ApplyWallpaper();
+
+  testing::ChildProcess monitor({"gsettings", "monitor", kSchema});
+  // The monitor prints nothing when it is ready; a change it must report shows that it is.
+  for (int attempt = 0; attempt < 50 && monitor.output().empty(); ++attempt) {
+    SetGsettings("primary-color", attempt % 2 ? "#000001" : "#000002");
+    monitor.waitForOutput("primary-color", 100ms);
+  }
+  ASSERT_NE(monitor.output(), "") << "gsettings monitor never reported";
+  monitor.waitForOutput("never printed", 300ms);
+  monitor.clearOutput();
+
+  // Same values again: the store alone would say nothing...
+  backend.WriteDesktopSettings({path, 1, 0});
+  EXPECT_FALSE(monitor.waitForOutput("picture-uri", 300ms)) << monitor.output();
+  // ...so the apply step announces the picture.
+  backend.ApplyWallpaper();
+  EXPECT_TRUE(monitor.waitForOutput("picture-uri:", 5s));
+  EXPECT_TRUE(monitor.waitForOutput("picture-uri-dark:", 5s));
+  EXPECT_EQ(backend.ReadDesktopSettings(), (DesktopWallpaper{path, 0, 1}));
+
+  // The next install of the same file is announced too.
+  monitor.clearOutput();
+  backend.WriteDesktopSettings({path, 1, 0});
+  backend.ApplyWallpaper();
+  EXPECT_TRUE(monitor.waitForOutput("picture-uri:", 5s));
+  EXPECT_EQ(backend.ReadDesktopSettings(), (DesktopWallpaper{path, 0, 1}));
+
+  // A write that changes the picture is its own announcement: apply adds no second one.
+  monitor.clearOutput();
+  backend.WriteDesktopSettings({path + ".other.bmp", 1, 0});
+  backend.ApplyWallpaper();
+  EXPECT_TRUE(monitor.waitForOutput("picture-uri:", 5s));
+  monitor.waitForOutput("never printed", 500ms);
+  const std::string& seen = monitor.output();
+  EXPECT_EQ(seen.find("picture-uri:"), seen.rfind("picture-uri:")) << seen;
+}
+
+}  // namespace
+}  // namespace pictaro
