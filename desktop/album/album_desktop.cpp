@@ -19,8 +19,6 @@ namespace pictaro {
 namespace {
 
 constexpr char kPlaceholderPhoto[] = "VarPhoto.JPG";
-constexpr char kAlbumFileName[] = "mark.png";
-constexpr char kWallpaperFileName[] = "Pictaro.bmp";
 
 // Clears a flag when the scope ends, however it ends.
 class FlagScope {
@@ -37,9 +35,7 @@ class FlagScope {
 }  // namespace
 
 AlbumDesktop::AlbumDesktop(AlbumDesktopParts parts)
-    : parts_(std::move(parts)),
-      wallpaperFile_(parts_.albumsFolder + kWallpaperFileName),
-      albumFile_(parts_.albumsFolder + kAlbumFileName) {}
+    : parts_(std::move(parts)), fields_(parts_.fields) {}
 
 void AlbumDesktop::ComposeAlbum() {
   const TLayersInfo& layout = parts_.layout();
@@ -51,34 +47,28 @@ void AlbumDesktop::ComposeAlbum() {
     layout.ReadLayer(i, box, frameName);
     std::string photo = parts_.nextPhoto();
     if (photo.empty()) photo = parts_.programFolder + kPlaceholderPhoto;
-    slotPhotos_[static_cast<std::size_t>(i)] = photo;
-    SlotJob job;
-    job.photo = std::move(photo);
-    job.frameFile = parts_.programFolder + frameName;
-    job.boxWidth = box.right;
-    job.boxHeight = box.bottom;
-    job.shadow = parts_.config.GetAddShadow();
-    job.left = parts_.screenSize().width - box.left;
-    job.top = box.top;
-    jobs.push_back(std::move(job));
+    fields_.SlotPhotos[static_cast<std::size_t>(i)] = photo;
+    const bool shadow = parts_.config.GetAddShadow();
+    jobs.push_back(MakeSlotJob(box, parts_.programFolder + frameName, std::move(photo), shadow,
+                               parts_.screenSize().width));
   }
   std::vector<Bitmap> pictures = RenderSlots(jobs, parts_.renderThreads);
   const TQVMLayer album = StackSlots(jobs, std::move(pictures));
   // Set before writing: a failed write still waits a full interval before the next try.
-  lastPhotoChange_ = parts_.clock.Now();
-  SavePng(albumFile_, album.Bitmap);
+  fields_.LastPhotoChange = parts_.clock.Now();
+  SavePng(parts_.albumFile, album.Bitmap);
 }
 
 std::string AlbumDesktop::ChooseBackgroundPicture(const std::string& original) {
   if (!parts_.config.GetChangeWallpaper()) return original;
   if (WallpaperChangeDue()) ChooseNextBackground();
-  return currentBackground_.empty() ? original : currentBackground_;
+  return fields_.CurrentBackground.empty() ? original : fields_.CurrentBackground;
 }
 
 void AlbumDesktop::ChooseNextBackground() {
-  currentBackground_ =
+  fields_.CurrentBackground =
       parts_.config.GetUsingPhotos() ? parts_.nextPhoto() : parts_.nextWallpaper();
-  lastWallpaperChange_ = parts_.clock.Now();
+  fields_.LastWallpaperChange = parts_.clock.Now();
 }
 
 void AlbumDesktop::WriteWallpaperFile(const std::string& picture, int styleCode) {
@@ -87,7 +77,7 @@ void AlbumDesktop::WriteWallpaperFile(const std::string& picture, int styleCode)
   BuildBackground(background, picture, styleCode, parts_.desktop.DesktopColour(), screen.width,
                   screen.height);
   Bitmap album;
-  LoadPictureByExtension(albumFile_, album);
+  LoadPictureByExtension(parts_.albumFile, album);
   const TLayersInfo& layout = parts_.layout();
   AlbumPlacement placement;
   placement.offsetX = layout.GetOffsetX();
@@ -95,7 +85,7 @@ void AlbumDesktop::WriteWallpaperFile(const std::string& picture, int styleCode)
   placement.transparency = parts_.config.GetTransparency();
   const Bitmap wallpaper =
       BlendAlbumOverBackground(std::move(background), std::move(album), placement);
-  SaveBmp24(wallpaperFile_, wallpaper);
+  SaveBmp24(parts_.wallpaperFile, wallpaper);
 }
 
 void AlbumDesktop::ComposeWallpaper(const std::string& picturePath, int styleCode) {
@@ -117,7 +107,7 @@ void AlbumDesktop::InstallWallpaper(const std::string& path, int style, int tile
   parts_.desktop.ApplyWallpaper();
 }
 
-void AlbumDesktop::InstallAlbumWallpaper() { InstallWallpaper(wallpaperFile_, 1, 0); }
+void AlbumDesktop::InstallAlbumWallpaper() { InstallWallpaper(parts_.wallpaperFile, 1, 0); }
 
 void AlbumDesktop::InstallOriginalWallpaper() {
   InstallWallpaper(parts_.config.GetOriginalWp(), parts_.config.GetOriginalT(),
@@ -126,7 +116,7 @@ void AlbumDesktop::InstallOriginalWallpaper() {
 
 void AlbumDesktop::CheckDesktopWallpaper() {
   const DesktopWallpaper shown = parts_.desktop.ReadDesktopSettings();
-  if (shown.path == wallpaperFile_) return;
+  if (shown.path == parts_.wallpaperFile) return;
   parts_.config.SetOriginalWp(shown.path);
   parts_.config.SetOriginalT(shown.style);
   parts_.config.SetOriginalTT(shown.tile);
@@ -137,7 +127,7 @@ void AlbumDesktop::CheckDesktopWallpaper() {
 bool AlbumDesktop::PhotoChangeDue() const {
   const TRegConfig& config = parts_.config;
   if (!config.GetAutoChange()) return false;
-  return ChangeDue(config.GetChangeInterval(), config.GetIntervalUnit(), lastPhotoChange_,
+  return ChangeDue(config.GetChangeInterval(), config.GetIntervalUnit(), fields_.LastPhotoChange,
                    parts_.clock.Now());
 }
 
@@ -145,7 +135,7 @@ bool AlbumDesktop::WallpaperChangeDue() const {
   const TRegConfig& config = parts_.config;
   if (!config.GetChangeWallpaper()) return false;
   return ChangeDue(config.GetIntervalCW(), config.GetIntervalUnitCW(),
-                   lastWallpaperChange_, parts_.clock.Now());
+                   fields_.LastWallpaperChange, parts_.clock.Now());
 }
 
 void AlbumDesktop::ChangePhotos() {
@@ -154,7 +144,7 @@ void AlbumDesktop::ChangePhotos() {
 }
 
 void AlbumDesktop::TickSteps() {
-  if (!photosShown_) return;
+  if (!fields_.PhotosShown) return;
   CheckDesktopWallpaper();
   if (PhotoChangeDue()) ChangePhotos();
   if (WallpaperChangeDue()) RefreshWallpaper();
@@ -173,7 +163,7 @@ void AlbumDesktop::Tick(const std::function<void(const std::string&)>& report) {
 }
 
 void AlbumDesktop::SetPhotosShown(bool shown) {
-  photosShown_ = shown;
+  fields_.PhotosShown = shown;
   if (shown) {
     RefreshWallpaper();
   } else {
@@ -184,7 +174,7 @@ void AlbumDesktop::SetPhotosShown(bool shown) {
 void AlbumDesktop::RestoreOriginalWallpaper() {
   bool showsAlbum = true;
   try {
-    showsAlbum = parts_.desktop.ReadDesktopSettings().path == wallpaperFile_;
+    showsAlbum = parts_.desktop.ReadDesktopSettings().path == parts_.wallpaperFile;
   } catch (const std::exception&) {
     // Unreadable desktop values are best replaced by the stored original.
   }

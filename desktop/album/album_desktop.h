@@ -10,6 +10,7 @@
 #include <string>
 
 #include "desktop/album/date_time.h"
+#include "desktop/album/slot_limit.h"
 #include "platform/desktop_backend.h"
 
 namespace pictaro {
@@ -17,16 +18,28 @@ namespace pictaro {
 class TLayersInfo;
 class TRegConfig;
 
-// The number of slots whose photos are recorded; slots beyond it are neither composed nor
-// recorded.
-inline constexpr int kMaxSlots = 200;
-
 struct ScreenSize {
   int width = 0;
   int height = 0;
 };
 
+// The main window's fields that the album operations read and write. The main window owns them
+// (the tray commands and the desktop click use them too); the operations work on them in place.
+struct AlbumFields {
+  // The photo shown in each slot; entries beyond a composition's slot count keep what earlier
+  // compositions put there.
+  std::array<std::string, kMaxSlots>& SlotPhotos;
+  // The album is meant to be on the desktop; while false the timer does nothing.
+  bool& PhotosShown;
+  DateTime& LastPhotoChange;
+  // Zero at start-up, so the first composition with the background schedule on draws a picture.
+  DateTime& LastWallpaperChange;
+  // The background picture the program chose last; empty until the first choice.
+  std::string& CurrentBackground;
+};
+
 struct AlbumDesktopParts {
+  AlbumFields fields;
   TRegConfig& config;
   DesktopBackend& desktop;
   const Clock& clock;
@@ -38,8 +51,9 @@ struct AlbumDesktopParts {
   std::function<std::string()> nextWallpaper;
   // The primary screen in physical pixels.
   std::function<ScreenSize()> screenSize;
-  std::string programFolder;  // with a trailing "/"
-  std::string albumsFolder;   // with a trailing "/"
+  std::string programFolder;   // with a trailing "/"
+  std::string wallpaperFile;   // albums folder + "Pictaro.bmp"
+  std::string albumFile;       // albums folder + "mark.png"
   // Threads that render slots at once; 1 renders on the calling thread only.
   unsigned renderThreads = 1;
 };
@@ -47,11 +61,6 @@ struct AlbumDesktopParts {
 class AlbumDesktop {
  public:
   explicit AlbumDesktop(AlbumDesktopParts parts);
-
-  // Albums folder + "Pictaro.bmp": the wallpaper that the program installs.
-  const std::string& WallpaperFile() const { return wallpaperFile_; }
-  // Albums folder + "mark.png": the album image.
-  const std::string& AlbumFile() const { return albumFile_; }
 
   // New photos for every slot of the current layout, rendered, placed from the screen's right
   // edge, stacked into "mark.png". Records the photos in SlotPhotos and sets LastPhotoChange.
@@ -81,25 +90,15 @@ class AlbumDesktop {
   // A tick that arrives while another one runs does nothing.
   void Tick(const std::function<void(const std::string&)>& report);
 
-  // Shows or hides the album. Hiding puts the original wallpaper back; showing composes the
-  // wallpaper over it and installs it.
+  // Shows or hides the album (PhotosShown). Hiding puts the original wallpaper back; showing
+  // composes the wallpaper over it and installs it.
   void SetPhotosShown(bool shown);
-  bool PhotosShown() const { return photosShown_; }
 
   // Puts the stored original wallpaper back, exactly as it was read, when the desktop shows the
   // album. A desktop that shows something else already has the user's wallpaper (the album was
   // never installed, or the user chose another picture meanwhile) and is left alone.
   void RestoreOriginalWallpaper();
 
-  // The photo shown in each slot by the last compositions; entries beyond a run's slot count
-  // keep what earlier runs put there.
-  const std::array<std::string, kMaxSlots>& SlotPhotos() const { return slotPhotos_; }
-
-  DateTime LastPhotoChange() const { return lastPhotoChange_; }
-  DateTime LastWallpaperChange() const { return lastWallpaperChange_; }
-  void SetLastWallpaperChange(DateTime when) { lastWallpaperChange_ = when; }
-  // The background picture the program chose last; empty until the first choice.
-  const std::string& CurrentBackground() const { return currentBackground_; }
   // Draws the next background picture now (from the photos or the wallpaper folders, as the
   // settings say) and restarts the background schedule.
   void ChooseNextBackground();
@@ -112,13 +111,7 @@ class AlbumDesktop {
   void InstallOriginalWallpaper();
 
   AlbumDesktopParts parts_;
-  std::string wallpaperFile_;
-  std::string albumFile_;
-  std::array<std::string, kMaxSlots> slotPhotos_;
-  DateTime lastPhotoChange_ = 0;
-  DateTime lastWallpaperChange_ = 0;
-  std::string currentBackground_;
-  bool photosShown_ = true;
+  AlbumFields& fields_;
   bool inTick_ = false;
 };
 

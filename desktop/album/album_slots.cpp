@@ -44,6 +44,19 @@ void RepeatPreviousForFailedSlots(std::vector<Bitmap>& pictures) {
 
 }  // namespace
 
+SlotJob MakeSlotJob(const TRect& box, std::string frameFile, std::string photo, bool shadow,
+                    std::int32_t screenWidth) {
+  SlotJob job;
+  job.photo = std::move(photo);
+  job.frameFile = std::move(frameFile);
+  job.boxWidth = box.right;
+  job.boxHeight = box.bottom;
+  job.shadow = shadow;
+  job.left = screenWidth - box.left;
+  job.top = box.top;
+  return job;
+}
+
 std::vector<Bitmap> RenderSlots(const std::vector<SlotJob>& jobs, unsigned maxThreads) {
   std::vector<Bitmap> pictures(jobs.size());
   std::atomic<std::size_t> next{0};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/core/bitmap.h"
+#include "model/core/rect.h"
 #include "model/imaging/layer.h"
 
 namespace pictaro {
@@ -21,6 +22,11 @@ struct SlotJob {
   std::int32_t left = 0;  // screen width - the slot's distance from the right edge
   std::int32_t top = 0;
 };
+
+// The job of one layout slot: `box` holds l (distance from the screen's right edge to the slot's
+// left edge), t, and the box's width and height; the slot lies at x = screen width - l.
+SlotJob MakeSlotJob(const TRect& box, std::string frameFile, std::string photo, bool shadow,
+                    std::int32_t screenWidth);
 
 // Renders every job with RenderFramedPhoto, independent jobs on up to `maxThreads` threads, and
 // returns the pictures in job order. The result is the same as rendering one after the other
