@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Corvana on a real X server: first start installs the settings, a second start says
+# "Pictaro is running!" and leaves the first alone, both port messages arrive, SIGTERM ends it
+# cleanly, and a lock left by a killed process does not block the next start.
+set -uo pipefail
+
+app_dir=${PICTARO_APP_DIR:?}
+binary_dir=${PICTARO_BINARY_DIR:?}
+post="$binary_dir/tests/pictaro_post_message"
+
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+done
+[ -x "$app_dir/Corvana" ] || { echo "FAIL: $app_dir/Corvana is not built"; exit 1; }
+[ -x "$post" ] || { echo "FAIL: $post is not built"; exit 1; }
+
+work=$(mktemp -d /tmp/pictaro-e2e-startup-XXXXXX)
+cleanup() {
+  # Only this script's own background jobs that still run: Corvana instances and Xvfb.
+  local running
+  running=$(jobs -pr)
+  [ -n "$running" ] && kill -KILL $running 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  for log in "$work"/*.log; do [ -f "$log" ] && { echo "--- $log"; cat "$log"; }; done
+  exit 1
+}
+
+# Waits up to $1 tenths of a second for the command in the remaining arguments to succeed.
+wait_for() {
+  local tries=$1; shift
+  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+# A user of its own, and a copy of the program folder (Corvana writes its list files there).
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/app" && chmod 0700 "$XDG_RUNTIME_DIR"
+cp -a "$app_dir/." "$work/app/"
+unset QT_QPA_PLATFORM PICTARO_TEST_NO_MODAL
+export PICTARO_DEBUG=1
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset 3>"$work/display" 2>"$work/xvfb.err" &
+wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+start_corvana() {  # $1: log name; sets corvana_pid
+  : >"$work/$1.log"
+  "$work/app/Corvana" 2>"$work/$1.log" &
+  corvana_pid=$!
+}
+
+# --- first start on an empty home -------------------------------------------------------------
+start_corvana first
+first=$corvana_pid
+wait_for 150 grep -q "start-up complete" "$work/first.log" || fail "first start did not complete"
+grep -q "message box" "$work/first.log" && fail "first start showed a message box"
+registry="$XDG_CONFIG_HOME/Pictaro/registry.reg"
+albums="$XDG_DATA_HOME/Pictaro/Albums"
+for value in ActionForTray AddShadow AlbumsPath AutoChange ChangeInterval ChangeWallpaper \
+    IntervalCW IntervalUnit IntervalUnitCW OriginalT OriginalTT OriginalWp Transparency UsingPhotos; do
+  grep -q "^\"$value\"=" "$registry" || fail "first start did not write $value"
+done
+[ -f "$albums/Albums.ini" ] || fail "first start did not create Albums.ini"
+current=$(sed -n 's/^CurrentAlbumId=\([0-9]*\).*/\1/p' "$albums/Albums.ini" | head -n1)
+current=${current:-1}
+[ -f "$albums/$current.ini" ] || fail "first start did not create the layout file $current.ini"
+
+# --- a second start says so and ends; the first goes on ----------------------------------------
+start_corvana second
+second=$corvana_pid
+find_box() { box=$(xdotool search --onlyvisible --name '^Pictaro$' 2>/dev/null | head -n1); [ -n "$box" ]; }
+wait_for 150 find_box || fail "no window titled Pictaro for the second start"
+grep -q "message box \[Pictaro\]: Pictaro is running!" "$work/second.log" ||
+  fail "the second start's box does not say Pictaro is running!"
+kill -0 "$second" 2>/dev/null || fail "the second start ended before its box was dismissed"
+xdotool windowfocus --sync "$box" key Return
+wait_for 100 bash -c "! kill -0 $second 2>/dev/null" || fail "the second start did not end after OK"
+wait "$second"; status=$?
+[ "$status" -eq 0 ] || fail "the second start ended with status $status"
+kill -0 "$first" 2>/dev/null || fail "the first instance died"
+grep -q "start-up complete" "$work/second.log" && fail "the second start ran the start-up"
+
+# --- both messages from another process of the same user ---------------------------------------
+"$post" 1928 100 -200 || fail "WM_DESKTOPCLICK was not posted"
+"$post" 1929 $((current + 1000)) 0 || fail "WM_LAYOUTSAVED (other layout) was not posted"
+"$post" 1929 "$current" 0 || fail "WM_LAYOUTSAVED was not posted"
+wait_for 50 grep -q "layout $current saved; redrawing the album" "$work/first.log" ||
+  fail "WM_LAYOUTSAVED for the current layout was not handled"
+grep -q "received message 1928 wParam 100 lParam -200" "$work/first.log" ||
+  fail "WM_DESKTOPCLICK was not received"
+grep -q "layout $((current + 1000)) saved; not the current layout" "$work/first.log" ||
+  fail "WM_LAYOUTSAVED for another layout was not told apart"
+
+# --- SIGTERM is a close request: clean shut-down, status 0 -------------------------------------
+kill -TERM "$first"
+wait_for 100 bash -c "! kill -0 $first 2>/dev/null" || fail "SIGTERM did not end Corvana"
+wait "$first"; status=$?
+[ "$status" -eq 0 ] || fail "Corvana ended with status $status after SIGTERM"
+grep -q "shut down" "$work/first.log" || fail "the shut-down steps did not run"
+[ -e "$XDG_RUNTIME_DIR/pictarowin01" ] && fail "the message port was left behind"
+"$post" 1929 "$current" 0 && fail "a message was posted with nobody listening"
+
+# --- a killed instance blocks nothing ----------------------------------------------------------
+start_corvana killed
+killed=$corvana_pid
+wait_for 150 grep -q "start-up complete" "$work/killed.log" || fail "restart did not complete"
+kill -KILL "$killed"; wait "$killed" 2>/dev/null
+[ -S "$XDG_RUNTIME_DIR/pictarowin01" ] || fail "a killed instance should leave its socket file"
+start_corvana after_kill
+after=$corvana_pid
+wait_for 150 grep -q "start-up complete" "$work/after_kill.log" ||
+  fail "a start after a killed instance did not complete"
+grep -q "Pictaro is running!" "$work/after_kill.log" && fail "the killed instance's lock blocked"
+"$post" 1928 1 2 || fail "the new instance does not listen on the port"
+wait_for 50 grep -q "received message 1928 wParam 1 lParam 2" "$work/after_kill.log" ||
+  fail "the new instance did not receive a message"
+kill -TERM "$after"; wait "$after"; status=$?
+[ "$status" -eq 0 ] || fail "Corvana ended with status $status after SIGTERM"
+
+echo "PASS"
