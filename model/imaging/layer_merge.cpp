@@ -74,9 +74,18 @@ const std::array<double, 256>& UnitTable() {
   return table;
 }
 
+// Round half to even, as std::nearbyint under the default rounding mode, without the library
+// call: adding and removing 2^52 leaves no fraction bits, so the addition rounds. Exact for
+// 0 <= v < 2^51; the values here are colour and alpha levels.
+double RoundHalfEven(double v) {
+  constexpr double kTwo52 = 4503599627370496.0;
+  return (v + kTwo52) - kTwo52;
+}
+
 std::uint8_t RoundToByte(double v) {
-  const double r = std::nearbyint(v);  // halves to even under the default rounding mode
-  return static_cast<std::uint8_t>(r < 0 ? 0 : (r > 255 ? 255 : r));
+  if (!(v >= 0)) return 0;
+  if (v >= 255) return 255;
+  return static_cast<std::uint8_t>(RoundHalfEven(v));
 }
 
 void Copy3(std::uint8_t* d, const std::uint8_t* s) {
@@ -114,10 +123,17 @@ void BlendOverlap(const std::uint8_t* lower, const std::uint8_t* lowerAlpha, int
       const double f2 = unit[a2];
       const double k = (1.0 - f2) * f1;
       const double ao = f2 + k;
-      d[0] = RoundToByte((u[0] * f2 + l[0] * k) / ao);
-      d[1] = RoundToByte((u[1] * f2 + l[1] * k) / ao);
-      d[2] = RoundToByte((u[2] * f2 + l[2] * k) / ao);
-      outAlpha[i] = RoundToByte(ao * 255);
+      if (ao == 1.0) {  // an opaque lower: dividing by exactly 1 changes nothing
+        d[0] = RoundToByte(u[0] * f2 + l[0] * k);
+        d[1] = RoundToByte(u[1] * f2 + l[1] * k);
+        d[2] = RoundToByte(u[2] * f2 + l[2] * k);
+        outAlpha[i] = 255;
+      } else {
+        d[0] = RoundToByte((u[0] * f2 + l[0] * k) / ao);
+        d[1] = RoundToByte((u[1] * f2 + l[1] * k) / ao);
+        d[2] = RoundToByte((u[2] * f2 + l[2] * k) / ao);
+        outAlpha[i] = RoundToByte(ao * 255);
+      }
     }
   }
 }

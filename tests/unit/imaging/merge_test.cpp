@@ -286,8 +286,9 @@ TEST(MergeTest, EveryAlphaPairFollowsTheDoubleFormula) {
   EXPECT_EQ(CompareWithReference(lower, upper, 255, 255, dest), "");
 }
 
-// The shortcuts taken when an alpha is 0 or 255, checked against the formula for every pair of
-// channel values: channel 0 of pixel (x, y) blends upper y over lower x.
+// The shortcuts taken when an alpha is 0 or 255 (and the division skipped over an opaque lower),
+// checked against the formula for every pair of channel values: channel 0 of pixel (x, y)
+// blends upper y over lower x.
 TEST(MergeTest, ShortcutAlphasGiveTheFormulaForEveryColourPair) {
   Bitmap lower(256, 256), upper(256, 256);
   for (int y = 0; y < 256; ++y) {
@@ -301,6 +302,7 @@ TEST(MergeTest, ShortcutAlphasGiveTheFormulaForEveryColourPair) {
     pairs.push_back({a, 0});
     pairs.push_back({a, 255});
     pairs.push_back({0, a});
+    pairs.push_back({255, a});
   }
   for (const auto& [a1, a2] : pairs) {
     // The caps make the alphas: both layers are opaque, capped to a1 and a2.
