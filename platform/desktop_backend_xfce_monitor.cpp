@@ -23,6 +23,7 @@ struct OutputInfoFreer {
 using OutputInfo = std::unique_ptr<XRROutputInfo, OutputInfoFreer>;
 
 OutputInfo LitOutput(Display* display, XRRScreenResources* resources, RROutput output) {
+  if (output == None) return nullptr;  // asking X about it would end the process
   OutputInfo info(XRRGetOutputInfo(display, resources, output));
   if (info && info->connection == RR_Connected && info->crtc != 0) return info;
   return nullptr;

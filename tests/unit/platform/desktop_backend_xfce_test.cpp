@@ -1,0 +1,226 @@
+// The XFCE backend against a real xfconfd, started by a D-Bus session bus of the test's own.
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "desktop_backend_test_support.h"
+#include "model/core/error.h"
+#include "platform/desktop_backend_xfce.h"
+
+namespace pictaro {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RunCommand;
+
+constexpr char kCurrent[] = "/backdrop/screen0/monitorTEST-1/workspace2";
+
+void SetProperty(const std::string& property, const std::string& type, const std::string& value) {
+  ASSERT_EQ(RunCommand({"xfconf-query", "-c", "xfce4-desktop", "-p", property, "-n", "-t", type,
+                        "-s", value})
+                .exitCode,
+            0)
+      << property;
+}
+
+// Every property of the channel with its value, as xfconf-query lists them.
+std::map<std::string, std::string> ListChannel() {
+  std::map<std::string, std::string> properties;
+  std::istringstream lines(RunCommand({"xfconf-query", "-c", "xfce4-desktop", "-l", "-v"}).output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t gap = line.find(' ');
+    const std::size_t value = line.find_first_not_of(' ', gap);
+    properties[line.substr(0, gap)] = value == std::string::npos ? "" : line.substr(value);
+  }
+  return properties;
+}
+
+class XfceBackend : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    home_ = new testing::PrivateHome;
+    bus_ = new testing::PrivateSessionBus;
+  }
+  static void TearDownTestSuite() {
+    // GLib ends a process whose session bus goes away, unless told otherwise.
+    if (GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+      g_dbus_connection_set_exit_on_close(connection, FALSE);
+      g_object_unref(connection);
+    }
+    delete bus_;
+    delete home_;
+  }
+  void SetUp() override {
+    RunCommand({"xfconf-query", "-c", "xfce4-desktop", "-p", "/backdrop", "-r", "-R"});
+    ASSERT_EQ(ListChannel(), (std::map<std::string, std::string>{}));
+  }
+
+  static testing::PrivateHome* home_;
+  static testing::PrivateSessionBus* bus_;
+};
+
+testing::PrivateHome* XfceBackend::home_ = nullptr;
+testing::PrivateSessionBus* XfceBackend::bus_ = nullptr;
+
+TEST_F(XfceBackend, EmptyChannelGetsTheCurrentMonitorsWallpaper) {
+  XfceDesktopBackend backend(kCurrent);
+  EXPECT_EQ(backend.ReadDesktopSettings(), DesktopWallpaper{});
+  backend.WriteDesktopSettings({"/p/a b'c.png", 0, 1});
+  EXPECT_EQ(ListChannel(), (std::map<std::string, std::string>{
+                               {std::string(kCurrent) + "/image-style", "2"},
+                               {std::string(kCurrent) + "/last-image", "/p/a b'c.png"}}));
+  EXPECT_EQ(backend.ReadDesktopSettings(), (DesktopWallpaper{"/p/a b'c.png", 0, 1}));
+}
+
+TEST_F(XfceBackend, WritesEveryMonitorAndWorkspaceAndNothingElse) {
+  SetProperty("/backdrop/screen0/monitorA/workspace0/last-image", "string", "/a.png");
+  SetProperty("/backdrop/screen0/monitorA/workspace0/image-style", "int", "1");
+  SetProperty("/backdrop/screen0/monitorA/workspace1/last-image", "string", "/b.png");
+  SetProperty("/backdrop/screen0/monitorB/workspace0/image-style", "int", "3");
+  SetProperty("/backdrop/screen0/monitorB/workspace0/rgba1", "double", "0.5");
+  SetProperty("/backdrop/single-workspace-mode", "bool", "true");
+  XfceDesktopBackend backend(kCurrent);
+  backend.WriteDesktopSettings({"/p/new.png", 6, 0});
+  EXPECT_EQ(ListChannel(), (std::map<std::string, std::string>{
+                               {"/backdrop/screen0/monitorA/workspace0/image-style", "4"},
+                               {"/backdrop/screen0/monitorA/workspace0/last-image", "/p/new.png"},
+                               {"/backdrop/screen0/monitorA/workspace1/image-style", "4"},
+                               {"/backdrop/screen0/monitorA/workspace1/last-image", "/p/new.png"},
+                               {"/backdrop/screen0/monitorB/workspace0/image-style", "4"},
+                               {"/backdrop/screen0/monitorB/workspace0/last-image", "/p/new.png"},
+                               {"/backdrop/screen0/monitorB/workspace0/rgba1", "0.500000"},
+                               {"/backdrop/single-workspace-mode", "true"}}));
+}
+
+TEST_F(XfceBackend, ReadsTheMonitorOnScreenElseTheFirst) {
+  SetProperty("/backdrop/screen0/monitorA/workspace0/last-image", "string", "/a.png");
+  SetProperty("/backdrop/screen0/monitorA/workspace0/image-style", "int", "1");
+  SetProperty("/backdrop/screen0/monitorB/workspace3/last-image", "string", "/b.png");
+  SetProperty("/backdrop/screen0/monitorB/workspace3/image-style", "int", "3");
+  EXPECT_EQ(XfceDesktopBackend("/backdrop/screen0/monitorB/workspace3").ReadDesktopSettings(),
+            (DesktopWallpaper{"/b.png", 2, 0}));
+  EXPECT_EQ(XfceDesktopBackend("/backdrop/screen0/monitorC/workspace0").ReadDesktopSettings(),
+            (DesktopWallpaper{"/a.png", 0, 0}));
+}
+
+TEST_F(XfceBackend, EveryImageStyleGoesBothWaysThroughXfconf) {
+  struct Case {
+    int style, tile;
+    const char* imageStyle;
+  };
+  const Case cases[] = {{0, 0, "1"}, {0, 1, "2"},  {2, 0, "3"},
+                        {6, 0, "4"}, {10, 0, "5"}, {22, 0, "6"}};
+  const std::string folder = kCurrent;
+  XfceDesktopBackend backend(kCurrent);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.imageStyle);
+    backend.WriteDesktopSettings({"/p/a.png", c.style, c.tile});
+    EXPECT_EQ(ListChannel()[folder + "/image-style"], c.imageStyle);
+    SetProperty(folder + "/image-style", "int", "0");
+    SetProperty(folder + "/image-style", "int", c.imageStyle);
+    EXPECT_EQ(backend.ReadDesktopSettings(), (DesktopWallpaper{"/p/a.png", c.style, c.tile}));
+  }
+}
+
+TEST_F(XfceBackend, NoneIsAnEmptyPathAndUnknownStylesKeepThePlacement) {
+  XfceDesktopBackend backend(kCurrent);
+  const std::string folder = kCurrent;
+  backend.WriteDesktopSettings({"/p/a.png", 10, 0});
+  backend.WriteDesktopSettings({"/p/b.png", 7, 0});
+  EXPECT_EQ(ListChannel()[folder + "/image-style"], "5");
+  EXPECT_EQ(ListChannel()[folder + "/last-image"], "/p/b.png");
+  SetProperty(folder + "/image-style", "int", "0");
+  EXPECT_EQ(backend.ReadDesktopSettings(), DesktopWallpaper{});
+  backend.WriteDesktopSettings({"/p/a.png", 0, 0});
+  backend.WriteDesktopSettings({"", 0, 0});
+  EXPECT_EQ(ListChannel()[folder + "/image-style"], "0");
+  EXPECT_EQ(ListChannel()[folder + "/last-image"], "");
+}
+
+TEST_F(XfceBackend, StyleThatIsNotANumberIsAnError) {
+  SetProperty(std::string(kCurrent) + "/last-image", "string", "/p/a.png");
+  SetProperty(std::string(kCurrent) + "/image-style", "string", "zoomed");
+  try {
+    XfceDesktopBackend(kCurrent).ReadDesktopSettings();
+    FAIL() << "read a style that is not a number";
+  } catch (const Error& error) {
+    EXPECT_STREQ(error.what(),
+                 "XFCE's /backdrop/screen0/monitorTEST-1/workspace2/image-style holds 'zoomed', "
+                 "which is not a number");
+  }
+}
+
+TEST_F(XfceBackend, ColourIsTheBackdropsFirstColour) {
+  const std::string folder = kCurrent;
+  SetProperty(folder + "/last-image", "string", "/p/a.png");
+  XfceDesktopBackend backend(kCurrent);
+  EXPECT_EQ(backend.DesktopColour(), 0xA56E3Au);
+  // color1 as older xfdesktop writes it: four 16-bit channels (xfconf-query cannot write those).
+  ASSERT_EQ(RunCommand({"gdbus", "call", "--session", "-d", "org.xfce.Xfconf", "-o",
+                        "/org/xfce/Xfconf", "-m", "org.xfce.Xfconf.SetProperty", "xfce4-desktop",
+                        folder + "/color1",
+                        "<[<uint16 65535>, <uint16 0>, <uint16 32768>, <uint16 65535>]>"})
+                .exitCode,
+            0);
+  EXPECT_EQ(backend.DesktopColour(), 0x8000FFu);
+  // rgba1 as xfdesktop 4.18 writes it wins over color1.
+  ASSERT_EQ(RunCommand({"xfconf-query", "-c", "xfce4-desktop", "-p", folder + "/rgba1", "-n",
+                        "-t", "double", "-s", "0.5", "-t", "double", "-s", "0.25", "-t", "double",
+                        "-s", "1", "-t", "double", "-s", "1", "-a"})
+                .exitCode,
+            0);
+  EXPECT_EQ(backend.DesktopColour(), 0xFF4080u);
+}
+
+TEST_F(XfceBackend, RewrittenFileUnderTheSameNameIsAnnouncedOncePerInstall) {
+  const std::string path = home_->folder() / "Pictaro.bmp";
+  const std::string property = std::string(kCurrent) + "/last-image";
+  XfceDesktopBackend backend(kCurrent);
+  backend.WriteDesktopSettings({path, 1, 0});
+  backend.ApplyWallpaper();
+
+  testing::ChildProcess monitor({"xfconf-query", "-c", "xfce4-desktop", "-m"});
+  for (int attempt = 0; attempt < 50 && !monitor.waitForOutput("/backdrop/probe", 100ms); ++attempt) {
+    SetProperty("/backdrop/probe", "int", std::to_string(attempt));
+  }
+  ASSERT_TRUE(monitor.waitForOutput("/backdrop/probe", 0ms)) << "xfconf-query -m never reported";
+  monitor.waitForOutput("never printed", 300ms);
+  monitor.clearOutput();
+
+  backend.WriteDesktopSettings({path, 1, 0});
+  EXPECT_FALSE(monitor.waitForOutput("last-image", 300ms)) << monitor.output();
+  backend.ApplyWallpaper();
+  EXPECT_TRUE(monitor.waitForOutput("set: " + property, 5s));
+  EXPECT_EQ(backend.ReadDesktopSettings(), (DesktopWallpaper{path, 0, 1}));
+
+  monitor.clearOutput();
+  backend.WriteDesktopSettings({path, 1, 0});
+  backend.ApplyWallpaper();
+  EXPECT_TRUE(monitor.waitForOutput("set: " + property, 5s));
+  EXPECT_EQ(ListChannel()[property], path);
+
+  monitor.clearOutput();
+  backend.WriteDesktopSettings({path + ".other.bmp", 1, 0});
+  backend.ApplyWallpaper();
+  EXPECT_TRUE(monitor.waitForOutput("set: " + property, 5s));
+  monitor.waitForOutput("never printed", 500ms);
+  const std::string& seen = monitor.output();
+  EXPECT_EQ(seen.find("last-image"), seen.rfind("last-image")) << seen;
+}
+
+TEST(CurrentXfceBackdrop, NamesTheLitOutputAndTheCurrentWorkspace) {
+  EXPECT_EQ(CurrentXfceBackdrop(""), "/backdrop/screen0/monitor0/workspace0");
+  testing::PrivateXServer server;
+  EXPECT_EQ(CurrentXfceBackdrop(server.display()), "/backdrop/screen0/monitorscreen/workspace0");
+  ASSERT_EQ(RunCommand({"xprop", "-display", server.display(), "-root", "-f",
+                        "_NET_CURRENT_DESKTOP", "32c", "-set", "_NET_CURRENT_DESKTOP", "3"})
+                .exitCode,
+            0);
+  EXPECT_EQ(CurrentXfceBackdrop(server.display()), "/backdrop/screen0/monitorscreen/workspace3");
+}
+
+}  // namespace
+}  // namespace pictaro
