@@ -1,6 +1,7 @@
 // Posts one message to Corvana's port, as the hook library and Tessaly do:
 //   pictaro_post_message MESSAGE WPARAM LPARAM
 // Exit status 0 posted, 1 nobody listens, 2 bad arguments.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
