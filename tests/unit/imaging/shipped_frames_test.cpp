@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct ShippedFrame {
   std::string group;
   std::string file;  // full path of the frame image
 };
+
+void PrintTo(const ShippedFrame& frame, std::ostream* out) { *out << frame.file; }
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
