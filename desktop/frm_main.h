@@ -11,10 +11,12 @@
 #include <memory>
 #include <string>
 
+#include "desktop/album/album_desktop.h"
 #include "model/core/rect.h"
 #include "platform/message_port.h"
 
 class QSocketNotifier;
+class QTimer;
 
 namespace pictaro {
 
@@ -33,8 +35,6 @@ struct CorvanaFolders {
   std::string runtime;  // without trailing "/": the message port
   static CorvanaFolders ForCurrentUser();  // ProgramFolder() and RuntimeDir()
 };
-
-inline constexpr int kMaxSlots = 200;
 
 class TFrmMain : public QWidget {
   Q_OBJECT
@@ -94,6 +94,19 @@ class TFrmMain : public QWidget {
   void ShowQuickStart();                   // folder list dialogs: the first-run dialog
   void ShowClickedPhoto(std::int32_t x, std::int32_t y);  // desktop click: hit test and viewer
 
+  // ---- album on the desktop and change scheduling (frm_main_album.cpp, frm_main_schedule.cpp)
+ public:
+  // New photos in every slot, then the wallpaper composed and installed.
+  void ChangePhotos();
+  // Sets PhotosShown; hiding puts the original wallpaper back, showing puts the album back.
+  void SetPhotosShown(bool shown);
+
+ private:
+  void t_watchTimer();
+  // The album operations on this window's objects, made at first use (after the settings, the
+  // libraries and the layout exist), with the desktop backend of this session.
+  AlbumDesktop& Album();
+
   // ---- state owned by the main window ----
   CorvanaFolders folders_;
   std::unique_ptr<MessagePortReceiver> port_;
@@ -119,6 +132,10 @@ class TFrmMain : public QWidget {
   double LastWallpaperChange = 0;
   std::string CurrentBackground;
   std::unique_ptr<MouseHookLibrary> HookLibrary;
+  QTimer* t_watch = nullptr;
+  SystemClock clock_;
+  std::unique_ptr<DesktopBackend> Desktop;
+  std::unique_ptr<AlbumDesktop> AlbumDesk;
 };
 
 }  // namespace pictaro

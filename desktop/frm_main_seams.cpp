@@ -5,13 +5,8 @@
 namespace pictaro {
 
 void TFrmMain::CreateViewer() {}                       // photo viewer: the hidden TFrmImgShow
-void TFrmMain::CreateWatchTimer() {}                   // change scheduling: t_watch
 void TFrmMain::CreateTrayIcon() {}                     // tray icon and menu
-void TFrmMain::StopWatchTimer() {}                     // change scheduling: t_watch stops
 void TFrmMain::LoadSlots() {}                          // desktop click: Slots from Layout
-void TFrmMain::ComposeAlbum() {}                       // album composition: "mark.png"
-void TFrmMain::RefreshWallpaper() {}                   // wallpaper composition and installation
-void TFrmMain::InstallOriginalWallpaperOnExit() {}     // wallpaper installation: the original back
 void TFrmMain::ShowQuickStart() {}                     // folder list dialogs: first-run dialog
 void TFrmMain::ShowClickedPhoto(std::int32_t, std::int32_t) {}  // desktop click: hit test, viewer
 

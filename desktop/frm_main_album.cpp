@@ -1,0 +1,81 @@
+// TFrmMain's album on the desktop: the steps of start-up, the save notice and shut-down that
+// compose and install the wallpaper, and the commands that show and hide the photos. The work
+// itself is done by AlbumDesktop (desktop/album), which knows nothing of Qt; this file hands it
+// the main window's objects and fields, the desktop backend and the primary screen's size.
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "desktop/album/album_desktop.h"
+#include "desktop/error_report.h"
+#include "desktop/frm_main.h"
+#include "desktop/library/photos_lib.h"
+#include "desktop/library/wallpaper_lib.h"
+#include "model/core/error.h"
+#include "model/settings/layers_info.h"
+#include "model/settings/reg_config.h"
+
+namespace pictaro {
+namespace {
+
+// More render threads than this would cost memory (one decoded photo row each) for little gain
+// on the handful of slots a layout has.
+constexpr unsigned kMaxRenderThreads = 4;
+
+ScreenSize PrimaryScreenPixels() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) throw Error("There is no screen to put the album on");
+  const QRect geometry = screen->geometry();
+  const double ratio = screen->devicePixelRatio();
+  return {static_cast<int>(std::lround(geometry.width() * ratio)),
+          static_cast<int>(std::lround(geometry.height() * ratio))};
+}
+
+unsigned RenderThreads() {
+  return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxRenderThreads);
+}
+
+}  // namespace
+
+AlbumDesktop& TFrmMain::Album() {
+  if (AlbumDesk) return *AlbumDesk;
+  std::string fallbackReason;
+  Desktop = CreateDesktopBackend(DesktopEnvironment::FromProcess(), Config->store(),
+                                 &fallbackReason);
+  DebugLog("desktop backend " + Desktop->name());
+  if (!fallbackReason.empty()) DebugLog(fallbackReason);
+  AlbumDesk = std::make_unique<AlbumDesktop>(AlbumDesktopParts{
+      .fields = {SlotPhotos, PhotosShown, LastPhotoChange, LastWallpaperChange, CurrentBackground},
+      .config = *Config,
+      .desktop = *Desktop,
+      .clock = clock_,
+      .layout = [this]() -> const TLayersInfo& { return *Layout; },
+      .nextPhoto = [this] { return PhotosLib->NextPhoto(); },
+      .nextWallpaper = [this] { return WallpaperLib->NextWallpaper(); },
+      .screenSize = PrimaryScreenPixels,
+      .programFolder = folders_.program,
+      .wallpaperFile = WallpaperFile,
+      .albumFile = AlbumFile,
+      .renderThreads = RenderThreads()});
+  return *AlbumDesk;
+}
+
+void TFrmMain::ComposeAlbum() { Album().ComposeAlbum(); }
+
+void TFrmMain::RefreshWallpaper() { Album().RefreshWallpaper(); }
+
+void TFrmMain::ChangePhotos() { Album().ChangePhotos(); }
+
+void TFrmMain::SetPhotosShown(bool shown) { Album().SetPhotosShown(shown); }
+
+void TFrmMain::InstallOriginalWallpaperOnExit() {
+  // Without the album operations the album was never installed: nothing to put back.
+  if (AlbumDesk) AlbumDesk->RestoreOriginalWallpaper();
+  // Both use the settings store, which shut-down frees next.
+  AlbumDesk.reset();
+  Desktop.reset();
+}
+
+}  // namespace pictaro
