@@ -43,7 +43,7 @@ class RegistryFile : public RegistryStore {
 
   const std::string& path() const { return path_; }
 
-  // Throws FileError when the file exists but cannot be read or parsed as text at all.
+  // Throws FileError when the file exists but cannot be read.
   std::optional<RegValue> getValue(std::string_view key, std::string_view name) const override;
   // Each throws FileError naming the file and the reason; the file is then unchanged.
   void setValue(std::string_view key, std::string_view name, const RegValue& value) override;

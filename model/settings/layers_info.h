@@ -14,8 +14,8 @@
 //   for (...) info.WriteLayer(i, rect, fn);
 //   save.commit();  // throws FileError "Unable to write to <path>"
 //
-// Outside a batch every Set/Write is written (durably) at once. The same batch makes a loop of
-// ReadLayer calls cost one file read.
+// Outside a batch every Set/Write is written (durably) at once, and every read reads the file
+// (ReadLayer once for its five keys). BeginRead() makes a loop of ReadLayer calls one file read.
 #include <string>
 
 #include "model/core/rect.h"
@@ -43,6 +43,9 @@ class TLayersInfo {
 
   // Starts a batch on the underlying file (see above).
   [[nodiscard]] IniFile::Batch BeginSave() { return IniFile::Batch(ini_); }
+  // The same batch for a run of reads (never committed): every read while it lives comes from
+  // one read of the file, and all of them see the same version of the layout.
+  [[nodiscard]] IniFile::Batch BeginRead() const { return IniFile::Batch(ini_); }
 
  private:
   mutable IniFile ini_;  // mutable: ReadLayer opens a read-only batch

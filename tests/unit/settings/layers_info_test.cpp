@@ -158,3 +158,24 @@ TEST_F(LayersInfoTest, SavingFiftySlotsIsOneFastWrite) {
 
 }  // namespace
 }  // namespace pictaro
+
+namespace pictaro {
+namespace {
+
+TEST(LayersInfoReadTest, ReadBatchSeesOneVersionOfTheLayout) {
+  testing::SettingsFolder folder;
+  const std::string path = folder.file("1.ini");
+  testing::WriteBytes(path, "[main]\r\nLayersCount=1\r\n[layer0]\r\nl=5\r\n");
+  const TLayersInfo reader(path);
+  IniFile::Batch snapshot = reader.BeginRead();
+  EXPECT_EQ(reader.GetLayersCount(), 1);
+  testing::WriteBytes(path, "[main]\r\nLayersCount=2\r\n[layer0]\r\nl=6\r\n");
+  TRect rect;
+  std::string fn;
+  reader.ReadLayer(0, rect, fn);
+  EXPECT_EQ(rect.left, 5);
+  EXPECT_EQ(reader.GetLayersCount(), 1);
+}
+
+}  // namespace
+}  // namespace pictaro
