@@ -13,39 +13,58 @@ namespace {
 
 constexpr int kKernelReach = 100;
 
-// One pass of the kernel along a line of n input values spaced `step` apart, edges clamped,
-// into n packed output values. Each tap sum is rounded back to a byte.
-void BlurLine(const std::uint8_t* in, std::uint8_t* out, int n, std::size_t step,
-              const std::vector<std::int32_t>& kernel, std::vector<std::uint8_t>& line) {
+// Sums stay below 2^31: the weights add up to about 65536 and a value is at most 255.
+std::uint8_t Settle(std::int32_t sum) {
+  return static_cast<std::uint8_t>(std::min((sum + 32768) / 65536, 255));
+}
+
+// The pass along the rows, edges clamped: each row is first padded with copies of its edge
+// values so that the inner loop needs no bounds tests.
+void BlurRows(Bitmap& bitmap, const std::vector<std::int32_t>& kernel) {
+  const int w = bitmap.width();
   const int reach = static_cast<int>(kernel.size() / 2);
-  // The line with `reach` copies of each edge value on either side: no bounds tests inside.
-  line.resize(static_cast<std::size_t>(n) + 2 * reach);
-  for (int i = 0; i < reach; ++i) line[i] = in[0];
-  for (int i = 0; i < n; ++i) line[reach + i] = in[i * step];
-  for (int i = 0; i < reach; ++i) line[reach + n + i] = in[(n - 1) * step];
-  for (int i = 0; i < n; ++i) {
-    std::int64_t sum = 0;
-    const std::uint8_t* window = line.data() + i;
-    for (std::size_t t = 0; t < kernel.size(); ++t) sum += std::int64_t{kernel[t]} * window[t];
-    out[i] = static_cast<std::uint8_t>(std::min<std::int64_t>((sum + 32768) / 65536, 255));
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(w) + 2 * reach);
+  std::vector<std::int32_t> sum(static_cast<std::size_t>(w));
+  for (int y = 0; y < bitmap.height(); ++y) {
+    std::uint8_t* row = bitmap.alphaRow(y);
+    std::fill_n(line.begin(), reach, row[0]);
+    std::copy_n(row, w, line.begin() + reach);
+    std::fill_n(line.begin() + reach + w, reach, row[w - 1]);
+    std::fill(sum.begin(), sum.end(), 0);
+    // Tap by tap over the whole row: contiguous loops the compiler can vectorise.
+    for (std::size_t t = 0; t < kernel.size(); ++t) {
+      const std::int32_t k = kernel[t];
+      const std::uint8_t* src = line.data() + t;
+      for (int x = 0; x < w; ++x) sum[x] += k * src[x];
+    }
+    for (int x = 0; x < w; ++x) row[x] = Settle(sum[x]);
+  }
+}
+
+// The pass along the columns, done a whole output row at a time for contiguous access.
+void BlurColumns(Bitmap& bitmap, const std::vector<std::int32_t>& kernel) {
+  const int w = bitmap.width();
+  const int h = bitmap.height();
+  const int reach = static_cast<int>(kernel.size() / 2);
+  const std::vector<std::uint8_t> in(bitmap.alphaRow(0), bitmap.alphaRow(0) + std::size_t(w) * h);
+  std::vector<std::int32_t> sum(static_cast<std::size_t>(w));
+  for (int y = 0; y < h; ++y) {
+    std::fill(sum.begin(), sum.end(), 0);
+    for (int t = -reach; t <= reach; ++t) {
+      const std::int32_t k = kernel[t + reach];
+      const std::uint8_t* src = in.data() + std::size_t(std::clamp(y + t, 0, h - 1)) * w;
+      for (int x = 0; x < w; ++x) sum[x] += k * src[x];
+    }
+    std::uint8_t* out = bitmap.alphaRow(y);
+    for (int x = 0; x < w; ++x) out[x] = Settle(sum[x]);
   }
 }
 
 // Gaussian blur of an alpha plane: rows, then columns.
 void BlurPlane(Bitmap& bitmap, const std::vector<std::int32_t>& kernel) {
-  const int w = bitmap.width();
-  const int h = bitmap.height();
-  if (w == 0 || h == 0) return;
-  std::vector<std::uint8_t> line;
-  std::vector<std::uint8_t> result(static_cast<std::size_t>(std::max(w, h)));
-  for (int y = 0; y < h; ++y) {
-    BlurLine(bitmap.alphaRow(y), result.data(), w, 1, kernel, line);
-    std::memcpy(bitmap.alphaRow(y), result.data(), static_cast<std::size_t>(w));
-  }
-  for (int x = 0; x < w; ++x) {
-    BlurLine(bitmap.alphaRow(0) + x, result.data(), h, static_cast<std::size_t>(w), kernel, line);
-    for (int y = 0; y < h; ++y) bitmap.alphaRow(y)[x] = result[y];
-  }
+  if (bitmap.width() == 0 || bitmap.height() == 0) return;
+  BlurRows(bitmap, kernel);
+  BlurColumns(bitmap, kernel);
 }
 
 }  // namespace
