@@ -41,15 +41,20 @@ std::vector<InitialValue> InitialValues(const std::string& albumsFolder) {
 }
 
 
-// A loose collage in the top-right corner, 40 px from both edges, inside 1280 x 800:
-// a large landscape, a portrait to its left, a square below it, a landscape below the portrait
-// and a small picture at the bottom right.
-constexpr TRect kFirstLayout[] = {
-    {360, 40, 320, 240},   // x 920..1240, y 40..280
-    {560, 60, 180, 240},   // x 720..900,  y 60..300
-    {240, 300, 200, 200},  // x 1040..1240, y 300..500
-    {520, 320, 260, 195},  // x 760..1020, y 320..515
-    {200, 520, 160, 120},  // x 1080..1240, y 520..640
+struct FirstSlot {
+  TRect rect;        // l (distance from the right edge to the left edge), t, width, height
+  const char* frame;  // relative to the program folder
+};
+
+// A loose collage in the top-right corner, 40 px from both edges, inside 1280 x 800: a large
+// landscape in oak, a polaroid portrait to its left, an oval below the first, a walnut landscape
+// below the portrait and a small cream mat at the bottom right.
+constexpr FirstSlot kFirstLayout[] = {
+    {{360, 40, 320, 240}, "Frames/Classic/oak.png"},     // x 920..1240, y 40..280
+    {{560, 60, 180, 240}, "Frames/Modern/polaroid.png"},  // x 720..900,  y 60..300
+    {{240, 300, 200, 200}, "Frames/Soft/oval.png"},      // x 1040..1240, y 300..500
+    {{520, 320, 260, 195}, "Frames/Classic/walnut.png"},  // x 760..1020, y 320..515
+    {{200, 520, 160, 120}, "Frames/Mats/cream.png"},     // x 1080..1240, y 520..640
 };
 
 std::string WithSlash(std::string folder) {
@@ -57,22 +62,24 @@ std::string WithSlash(std::string folder) {
   return folder;
 }
 
-void WriteFirstLayout(const std::string& path) {
+void WriteFirstLayout(const std::string& path, const std::string& programFolder) {
   TLayersInfo layout(path);
   IniFile::Batch save = layout.BeginSave();
-  int offsetX = 0;
-  int offsetY = 0;
-  int index = 0;
-  for (const TRect& slot : kFirstLayout) {
-    offsetX = index == 0 ? slot.left - slot.right : std::min(offsetX, slot.left - slot.right);
-    offsetY = index == 0 ? slot.top : std::min(offsetY, slot.top);
-    ++index;
+  const int count = static_cast<int>(std::size(kFirstLayout));
+  int offsetX = kFirstLayout[0].rect.left - kFirstLayout[0].rect.right;
+  int offsetY = kFirstLayout[0].rect.top;
+  for (const FirstSlot& slot : kFirstLayout) {
+    offsetX = std::min(offsetX, slot.rect.left - slot.rect.right);
+    offsetY = std::min(offsetY, slot.rect.top);
   }
-  layout.SetLayersCount(index);
+  layout.SetLayersCount(count);
   layout.SetOffsetX(offsetX);
   layout.SetOffsetY(offsetY);
-  index = 0;
-  for (const TRect& slot : kFirstLayout) layout.WriteLayer(index++, slot, "");
+  for (int i = 0; i < count; ++i) {
+    const FirstSlot& slot = kFirstLayout[i];
+    const bool framed = !programFolder.empty() && FileExists(programFolder + slot.frame);
+    layout.WriteLayer(i, slot.rect, framed ? slot.frame : "");
+  }
   save.commit();
 }
 
@@ -88,7 +95,8 @@ void WriteAlbumsIni(const std::string& path) {
 }  // namespace
 
 InitialSettingsResult InstallInitialSettings(RegistryStore& store,
-                                             const std::string& defaultAlbumsFolder) {
+                                             const std::string& defaultAlbumsFolder,
+                                             const std::string& programFolder) {
   InitialSettingsResult result;
   for (const InitialValue& initial : InitialValues(WithSlash(defaultAlbumsFolder))) {
     if (store.valueExists(kSettingsKey, initial.name)) continue;
@@ -106,7 +114,8 @@ InitialSettingsResult InstallInitialSettings(RegistryStore& store,
   std::filesystem::create_directories(folder, error);
   if (error) throw Error("Cannot create the albums folder " + folder + ": " + error.message());
   const std::string firstLayout = folder + "1.ini";
-  if (!FileExists(firstLayout)) WriteFirstLayout(firstLayout);
+  if (!FileExists(firstLayout))
+    WriteFirstLayout(firstLayout, programFolder.empty() ? programFolder : WithSlash(programFolder));
   WriteAlbumsIni(albumsIni);
   result.createdAlbums = true;
   return result;

@@ -14,10 +14,13 @@ struct InitialSettingsResult {
 };
 
 // `defaultAlbumsFolder` becomes "AlbumsPath" when that value is missing (trailing "/" added when
-// missing). The albums folder used is then the stored "AlbumsPath". Throws Error when the store
-// refuses a write or the albums folder cannot be created.
+// missing). The albums folder used is then the stored "AlbumsPath". The first layout's slots get
+// frames from the frame collection in `programFolder` ("Frames/..."); a slot whose frame file is
+// not there (or no program folder given) gets no frame. Throws Error when the store refuses a
+// write or the albums folder or its files cannot be created.
 InitialSettingsResult InstallInitialSettings(RegistryStore& store,
-                                             const std::string& defaultAlbumsFolder);
+                                             const std::string& defaultAlbumsFolder,
+                                             const std::string& programFolder = {});
 
 // The first layout's name and slots, exposed for tests and the layouts manager.
 inline constexpr char kFirstLayoutName[] = "Corner collage";

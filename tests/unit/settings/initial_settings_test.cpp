@@ -83,6 +83,35 @@ TEST_F(InitialSettingsTest, FirstLayoutFitsA1280x800ScreenNearTheTopRightCorner)
   EXPECT_EQ(layout.GetOffsetY(), offsetY);
 }
 
+TEST_F(InitialSettingsTest, SlotsGetTheFramesThatTheProgramFolderHolds) {
+  const std::string program = folder_.file("app");
+  ASSERT_TRUE(std::filesystem::create_directories(program + "/Frames/Classic"));
+  WriteBytes(program + "/Frames/Classic/oak.png", "png");
+  InstallInitialSettings(*store_, Albums(), program);
+  TLayersInfo layout(Albums() + "1.ini");
+  int framed = 0;
+  for (int i = 0; i < layout.GetLayersCount(); ++i) {
+    TRect slot;
+    std::string fn;
+    layout.ReadLayer(i, slot, fn);
+    if (fn.empty()) continue;
+    EXPECT_EQ(fn, "Frames/Classic/oak.png");
+    ++framed;
+  }
+  EXPECT_EQ(framed, 1);
+}
+
+TEST_F(InitialSettingsTest, ShippedFramesAreAllUsed) {
+  InstallInitialSettings(*store_, Albums(), PICTARO_SOURCE_DIR "/data/app");
+  TLayersInfo layout(Albums() + "1.ini");
+  for (int i = 0; i < layout.GetLayersCount(); ++i) {
+    TRect slot;
+    std::string fn;
+    layout.ReadLayer(i, slot, fn);
+    EXPECT_TRUE(FileExists(PICTARO_SOURCE_DIR "/data/app/" + fn)) << i << " " << fn;
+  }
+}
+
 TEST_F(InitialSettingsTest, ExistingValuesAndAlbumsAreNeverOverwritten) {
   const std::string mine = folder_.file("mine/");
   store_->writeString(kSettingsKey, "AlbumsPath", mine);
