@@ -153,13 +153,17 @@ void AlbumDesktop::TickSteps() {
 void AlbumDesktop::Tick(const std::function<void(const std::string&)>& report) {
   if (inTick_) return;
   const FlagScope running(inTick_);
+  std::string error;
   try {
     TickSteps();
-  } catch (const std::exception& error) {
-    report(error.what());
+  } catch (const std::exception& failure) {
+    error = failure.what();
   } catch (...) {
-    report("Unknown error");
+    error = "Unknown error";
   }
+  const bool repeated = !error.empty() && error == lastTickError_;
+  lastTickError_ = error;
+  if (!error.empty() && !repeated) report(error);
 }
 
 void AlbumDesktop::SetPhotosShown(bool shown) {

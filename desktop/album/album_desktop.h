@@ -87,7 +87,9 @@ class AlbumDesktop {
   // One tick of the one-second timer. While the photos are shown: the wallpaper watch, then the
   // photo and background schedules. An error ends the tick and goes to `report` before the tick
   // counts as finished, so a report that runs a nested event loop never sees a second tick start.
-  // A tick that arrives while another one runs does nothing.
+  // A tick that arrives while another one runs does nothing. An error that the previous tick
+  // reported already is not reported again: desktop values that are not numbers would otherwise
+  // bring up a new report every second until the user fixes them.
   void Tick(const std::function<void(const std::string&)>& report);
 
   // Shows or hides the album (PhotosShown). Hiding puts the original wallpaper back; showing
@@ -113,6 +115,7 @@ class AlbumDesktop {
   AlbumDesktopParts parts_;
   AlbumFields& fields_;
   bool inTick_ = false;
+  std::string lastTickError_;  // the error the previous tick ended with; empty when it did not
 };
 
 }  // namespace pictaro

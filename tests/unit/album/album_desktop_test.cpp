@@ -324,5 +324,18 @@ TEST_F(TickTest, ErrorEndsTheTickAndIsReportedWhileTheTickStillCountsAsRunning) 
   EXPECT_EQ(w.photosDrawn, 2);
 }
 
+TEST_F(TickTest, TheSameErrorOnTheNextTickIsNotReportedAgain) {
+  w.desktop.readFails = true;
+  Tick();
+  Tick();
+  Tick();
+  EXPECT_EQ(errors.size(), 1u);
+  w.desktop.readFails = false;
+  Tick();
+  w.desktop.readFails = true;
+  Tick();
+  EXPECT_EQ(errors.size(), 2u);
+}
+
 }  // namespace
 }  // namespace pictaro
