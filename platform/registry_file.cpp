@@ -238,40 +238,40 @@ std::optional<RegValue> ParseData(std::string_view data, bool utf16Strings) {
   return value;
 }
 
-// A value line: "Name"=data or @=data. Fills entry.name and entry.value; false when the line is
-// not a value line at all (the name cannot be read).
-bool ParseValueLine(std::string_view line, bool utf16Strings, Entry& entry) {
+struct ValueLine {
+  std::string name;       // "" for "@"
+  std::string_view data;  // everything after the '='
+};
+
+// A value line: "Name"=data or @=data; nothing when the name and '=' cannot be read.
+std::optional<ValueLine> SplitValueLine(std::string_view line) {
   const std::string_view trimmed = TrimBlanks(line);
   std::size_t pos = 0;
-  std::string name;
+  ValueLine value;
   if (!trimmed.empty() && trimmed.front() == '@') {
     pos = 1;
   } else {
     auto quoted = ParseQuoted(trimmed, pos);
-    if (!quoted) return false;
-    name = std::move(*quoted);
+    if (!quoted) return std::nullopt;
+    value.name = std::move(*quoted);
   }
   while (pos < trimmed.size() && (trimmed[pos] == ' ' || trimmed[pos] == '\t')) ++pos;
-  if (pos >= trimmed.size() || trimmed[pos] != '=') return false;
-  entry.kind = EntryKind::kValue;
-  entry.name = std::move(name);
-  entry.value = ParseData(trimmed.substr(pos + 1), utf16Strings);
-  return true;
+  if (pos >= trimmed.size() || trimmed[pos] != '=') return std::nullopt;
+  value.data = trimmed.substr(pos + 1);
+  return value;
 }
 
-// The line's text ends with a continuation backslash.
-bool Continues(std::string_view text) {
-  const std::string_view trimmed = TrimBlanks(text);
-  return !trimmed.empty() && trimmed.back() == '\\';
+// A hex list continues on the next physical line after a trailing backslash.
+bool StartsHexList(std::string_view line) {
+  const auto value = SplitValueLine(line);
+  return value && StartsWithNoCase(TrimBlanks(value->data), "hex") &&
+         TrimBlanks(line).ends_with('\\');
 }
 
-// The data part of a value line starts with "hex" (only hex lists continue over lines).
-bool IsHexValueLine(std::string_view text) {
-  const std::size_t eq = text.find("\"=");
-  const std::size_t at = TrimBlanks(text).starts_with('@') ? text.find('=') : std::string::npos;
-  const std::size_t from = eq != std::string_view::npos ? eq + 2 : at != std::string::npos ? at + 1
-                                                                                           : 0;
-  return from != 0 && StartsWithNoCase(TrimBlanks(text.substr(from)), "hex");
+Entry OtherLine(std::string raw) {
+  Entry entry;
+  entry.raw = std::move(raw);
+  return entry;
 }
 
 RegDocument Parse(std::string_view bytes) {
@@ -306,8 +306,8 @@ RegDocument Parse(std::string_view bytes) {
     Entry entry;
     std::string logical(lines[i].first);
     entry.raw = std::string(lines[i].first) + std::string(lines[i].second);
-    if (IsHexValueLine(logical)) {
-      while (Continues(lines[i].first) && i + 1 < lines.size()) {
+    if (StartsHexList(logical)) {
+      while (TrimBlanks(lines[i].first).ends_with('\\') && i + 1 < lines.size()) {
         ++i;
         logical += lines[i].first;
         entry.raw += std::string(lines[i].first) + std::string(lines[i].second);
@@ -318,8 +318,10 @@ RegDocument Parse(std::string_view bytes) {
     if (isHeader) {
       entry.kind = EntryKind::kKey;
       entry.key = std::move(key);
-    } else if (!ParseValueLine(logical, doc.utf16Strings, entry)) {
-      entry.kind = EntryKind::kOther;
+    } else if (auto value = SplitValueLine(logical)) {
+      entry.kind = EntryKind::kValue;
+      entry.name = std::move(value->name);
+      entry.value = ParseData(value->data, doc.utf16Strings);  // nothing when damaged
     }
     doc.entries.push_back(std::move(entry));
   }
@@ -422,11 +424,11 @@ void TerminateLastLine(RegDocument& doc) {
 // Adds "[HKEY_CURRENT_USER\key]" at the end of the file; returns its index.
 std::size_t AppendKey(RegDocument& doc, std::string_view key) {
   if (doc.entries.empty()) {
-    doc.entries.push_back({std::string(kNewFileHeader) + doc.eol, EntryKind::kOther, {}, {}, {}});
+    doc.entries.push_back(OtherLine(std::string(kNewFileHeader) + doc.eol));
   }
   TerminateLastLine(doc);
   if (TrimBlanks(doc.entries.back().raw).find_first_not_of("\r\n") != std::string_view::npos)
-    doc.entries.push_back({doc.eol, EntryKind::kOther, {}, {}, {}});
+    doc.entries.push_back(OtherLine(doc.eol));
   Entry header;
   header.raw = FormatKeyHeader(key) + doc.eol;
   header.kind = EntryKind::kKey;
@@ -507,11 +509,7 @@ void RegistryFile::setValue(std::string_view key, std::string_view name, const R
     const auto found = ValueEntries(doc, key, name);
     if (!found.empty()) {
       Entry& entry = doc.entries[found.back()];
-      const bool terminated = !entry.raw.empty() && (entry.raw.back() == '\n' ||
-                                                     entry.raw.back() == '\r');
       entry.raw = FormatValue(doc, entry.name, value);  // keeps the name's spelling
-      if (!terminated && &entry == &doc.entries.back())
-        entry.raw.resize(entry.raw.size() - doc.eol.size());
       entry.value = value;
       for (std::size_t i = found.size() - 1; i-- > 0;)
         doc.entries.erase(doc.entries.begin() + static_cast<std::ptrdiff_t>(found[i]));
