@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Removes what `cmake --install` put in place, as listed in the build folder's manifest:
+#
+#   bash scripts/uninstall.sh [BUILD_FOLDER or MANIFEST]     (default: build/)
+#
+# Besides the listed files it removes the list files that Pictaro keeps in its program folder
+# ("dirs.lis", "photos.lis", "photosused.lis", "wallpaper.lis") and the program folder's
+# emptied subfolders. Settings (~/.config/Pictaro) and layouts (~/.local/share/Pictaro) are the
+# user's and stay.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+target="${1:-${PICTARO_BUILD_DIR:-$root/build}}"
+if [ -d "$target" ]; then
+  manifest="$target/install_manifest.txt"
+else
+  manifest="$target"
+fi
+if [ ! -f "$manifest" ]; then
+  echo "uninstall: no install manifest at $manifest (run cmake --install first)" >&2
+  exit 1
+fi
+
+app=""
+removed=0
+while IFS= read -r file || [ -n "$file" ]; do
+  [ -n "$file" ] || continue
+  case "$file" in
+    */lib/pictaro/VarPhoto.JPG) app="${file%/VarPhoto.JPG}" ;;
+  esac
+  if [ -e "$file" ] || [ -L "$file" ]; then
+    rm -f -- "$file"
+    removed=$((removed + 1))
+  fi
+done <"$manifest"
+
+if [ -n "$app" ] && [ -d "$app" ]; then
+  for list in dirs.lis photos.lis photosused.lis wallpaper.lis; do
+    rm -f -- "$app/$list"
+  done
+  # Only folders that are empty now, deepest first; the program folder last.
+  find "$app" -depth -type d -empty -delete
+fi
+echo "uninstall: removed $removed files listed in $manifest"

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Installs the built program folder into a temporary prefix (with a blank in its name, which
+# the launchers must quote) and checks what lands there: programs, hook library, data, list
+# files, icons and launchers that desktop-file-validate accepts and that start the installed
+# programs. A second install keeps the user's list files; scripts/uninstall.sh then removes
+# everything again.
+set -euo pipefail
+
+source_dir="${PICTARO_SOURCE_DIR:?}"
+build_dir="${PICTARO_BINARY_DIR:?}"
+tmp="$(mktemp -d)"
+prefix="$tmp/my prefix"
+app="$prefix/lib/pictaro"
+manifest="$build_dir/install_manifest.txt"
+
+# The test's install must not replace the manifest of a real install from this build folder.
+had_manifest=0
+if [ -f "$manifest" ]; then
+  cp -p "$manifest" "$tmp/manifest.saved"
+  had_manifest=1
+fi
+cleanup() {
+  if [ "$had_manifest" = 1 ]; then cp -p "$tmp/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+cmake --install "$build_dir" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log"; fail "cmake --install"; }
+cp "$manifest" "$tmp/manifest"
+
+# The program folder.
+for program in Corvana Tessaly; do
+  [ -x "$app/$program" ] || fail "$program is not installed as a program in $app"
+done
+[ -f "$app/qvmmousehook.so" ] || fail "qvmmousehook.so is missing in $app"
+for file in VarPhoto.JPG QVMHelp.html Frames/frames.ini; do
+  [ -f "$app/$file" ] || fail "$file is missing in $app"
+done
+for list in dirs.lis photos.lis photosused.lis wallpaper.lis; do
+  [ -f "$app/$list" ] || fail "list file $list is missing"
+  [ -w "$app/$list" ] || fail "list file $list is not writable"
+done
+groups=$(sed -n '/^\[frames\]/I,/^\[/{/^[^[;=][^=]*=/s/=.*//p}' "$app/Frames/frames.ini" | tr -d '\r')
+[ -n "$groups" ] || fail "frames.ini lists no group"
+for group in $groups; do
+  [ -d "$app/Frames/$group" ] || fail "frame group folder $group is missing"
+  ls "$app/Frames/$group"/*.png >/dev/null 2>&1 || fail "frame group $group has no frame"
+done
+ls "$app/Wallpaper"/*.jpg >/dev/null 2>&1 || fail "the Wallpaper folder has no picture"
+(cd "$source_dir/data/app" && find . -type f) | sort >"$tmp/data.expected"
+(cd "$app" && find . -type f) | sort >"$tmp/app.installed"
+missing=$(comm -23 "$tmp/data.expected" "$tmp/app.installed")
+[ -z "$missing" ] || fail "data files not installed: $missing"
+
+# Icons.
+for icon in pictaro pictaro-editor; do
+  for size in 16 22 24 32 48 64 128; do
+    png="$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png"
+    [ -f "$png" ] || fail "$png is missing"
+    [ "$(identify -format '%wx%h' "$png")" = "${size}x${size}" ] || fail "$png is not ${size}x${size}"
+  done
+  [ -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "scalable $icon.svg is missing"
+done
+
+# Launchers.
+check_launcher() {
+  local file="$prefix/share/applications/$1" name=$2 program=$3 icon=$4
+  [ -f "$file" ] || fail "$file is missing"
+  desktop-file-validate "$file" || fail "desktop-file-validate rejects $1"
+  grep -qx "Name=$name" "$file" || fail "$1: Name is not $name"
+  grep -qx "Icon=$icon" "$file" || fail "$1: Icon is not $icon"
+  grep -qx "Exec=\"$app/$program\"" "$file" || fail "$1: Exec does not name \"$app/$program\": $(grep ^Exec= "$file")"
+}
+check_launcher pictaro.desktop "Pictaro" Corvana pictaro
+check_launcher pictaro-editor.desktop "Pictaro Layout Editor" Tessaly pictaro-editor
+
+# A reinstall keeps the user's lists.
+printf '/home/someone/Photos\r\n' >"$app/dirs.lis"
+cmake --install "$build_dir" --prefix "$prefix" >"$tmp/install2.log" || fail "second cmake --install"
+grep -q "/home/someone/Photos" "$app/dirs.lis" || fail "a reinstall emptied dirs.lis"
+
+# Uninstall.
+bash "$source_dir/scripts/uninstall.sh" "$tmp/manifest" >/dev/null || fail "uninstall.sh"
+left=$(find "$prefix" -type f)
+[ -z "$left" ] || fail "files left after uninstall: $left"
+[ ! -e "$app" ] || fail "the program folder $app is left after uninstall"
+
+echo "install test passed"
