@@ -12,7 +12,7 @@ packages=(
   # picture codecs
   libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev libmagick++-6.q16-dev libmagickcore-6.q16-6-extra libraw-dev
   # desktop integration
-  libx11-dev libxi-dev libxrandr-dev libglib2.0-dev libglib2.0-bin
+  libx11-dev libxi-dev libxcb1-dev libxcb-xinput-dev libxrandr-dev libglib2.0-dev libglib2.0-bin
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth trayer xdotool x11-utils x11-xserver-utils imagemagick dcmtk
