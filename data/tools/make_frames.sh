@@ -37,7 +37,7 @@ save_mask() {
 # Saves a picture with alpha as an 8-bit RGBA PNG.  save_png IN OUT
 save_png() {
   mkdir -p "$(dirname "$2")"
-  convert "$1" -strip -define png:compression-level=9 PNG32:"$2"
+  convert "$1" -strip -define png:compression-level=9 -define png:exclude-chunks=date,time PNG32:"$2"
 }
 
 # A rectangle of white on black.  rect_mask OUT INSET [RADIUS]

@@ -26,6 +26,6 @@ for action in addphotos delphoto addframe rotate save help; do
   rsvg-convert -w 32 -h 32 "$here/svg/toolbar/$action.svg" -o "$out/toolbar/$action.png"
   convert "$out/toolbar/$action.png" -colorspace Gray -colorspace sRGB \
     -channel A -evaluate multiply 0.45 +channel -fill white -colorize 25% \
-    -strip PNG32:"$out/toolbar/$action-disabled.png"
+    -strip -define png:exclude-chunks=date,time PNG32:"$out/toolbar/$action-disabled.png"
 done
 echo "icons written to $(cd "$out" && pwd)"
