@@ -1,0 +1,43 @@
+#pragma once
+// A layout file as layers of the editor and back. A slot's "l" is its left edge's distance from
+// the screen's right edge, so it moves with the screen width; "r" and "b" are the box it is
+// rendered into and, when saved, the size it is shown at.
+#include <cstdint>
+#include <string>
+
+#include "editor/layers/layer_stack.h"
+
+namespace pictaro {
+
+class TLayersInfo;
+
+struct ScreenSize {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+// Makes the current layer the screen-sized background: the canvas resized to the screen and
+// filled with `colour`, then the picture `file` stretched over it when the file exists. Throws
+// FileError when an existing file cannot be decoded; the layer then shows the plain colour.
+void DrawBackground(LayerStack& layers, const std::string& file, std::uint32_t colour,
+                    ScreenSize screen);
+
+// Adds one layer per slot of `layout` above the existing ones: the placeholder `photoFile`
+// rendered into the slot's box in its frame (program folder + "fn"), without shadow, placed at
+// (screen width - l, t) and named "fn". A slot that cannot be rendered keeps the new layer's
+// plain bitmap. The topmost layer becomes current.
+void LoadLayoutLayers(LayerStack& layers, const TLayersInfo& layout, const std::string& photoFile,
+                      const std::string& programFolder, ScreenSize screen);
+
+// Writes every layer above the background as a slot, with "LayersCount" and the offsets of the
+// album's top-right corner ("OffsetX" the least distance of a slot's right edge from the screen's
+// right edge, "OffsetY" the least top). Other keys and sections of the file stay. The file is
+// written once, atomically. Throws FileError when it cannot be written.
+void SaveLayoutLayers(const LayerStack& layers, TLayersInfo& layout, ScreenSize screen);
+
+// Adds a slot showing `imageFile` at (0, 0) without frame, shrunk to fit 200 x 200 with its
+// proportions when larger. Throws FileError when the image cannot be opened; the new, blank
+// layer then stays.
+void AddPhotoSlot(LayerStack& layers, const std::string& imageFile);
+
+}  // namespace pictaro

@@ -1,0 +1,156 @@
+#include "editor/layers/layout_layers.h"
+
+#include <gtest/gtest.h>
+
+#include "model/core/error.h"
+#include "model/settings/ini_file.h"
+#include "model/settings/layers_info.h"
+#include "tests/unit/editor/editor_fixture.h"
+
+namespace pictaro {
+namespace {
+
+constexpr ScreenSize kScreen{1920, 1080};
+
+class LayoutLayersTest : public ::testing::Test {
+ protected:
+  std::string LayoutPath() const { return scratch.path() + "3.ini"; }
+  void WriteSlot(int k, TRect rect, const std::string& fn) {
+    TLayersInfo layout(LayoutPath());
+    layout.WriteLayer(k, rect, fn);
+  }
+  // Background plus the slots of the layout file, as the editor loads them.
+  LayerStack Load() {
+    LayerStack layers;
+    DrawBackground(layers, "", 0x404040, kScreen);
+    LoadLayoutLayers(layers, TLayersInfo(LayoutPath()), testing::ShippedPlaceholder(),
+                     scratch.path(), kScreen);
+    return layers;
+  }
+  void Save(const LayerStack& layers) {
+    TLayersInfo layout(LayoutPath());
+    SaveLayoutLayers(layers, layout, kScreen);
+  }
+  int Key(const std::string& section, const std::string& key) const {
+    return IniFile(LayoutPath()).readInteger(section, key, -12345);
+  }
+
+  testing::EditorScratch scratch;
+};
+
+TEST_F(LayoutLayersTest, SlotsAreAnchoredToTheRightEdgeAndFittedIntoTheirBox) {
+  TLayersInfo(LayoutPath()).SetLayersCount(2);
+  WriteSlot(0, {100, 20, 300, 300}, "");
+  WriteSlot(1, {500, -10, 90, 300}, "Frames\\Classic\\none.png");
+  const LayerStack layers = Load();
+
+  ASSERT_EQ(layers.Count(), 3);
+  EXPECT_EQ(layers.CurrentIndex(), 2);
+  const EditorLayer& first = layers.Layer(1);
+  EXPECT_EQ(first.left, 1820);
+  EXPECT_EQ(first.top, 20);
+  EXPECT_EQ(first.EffectiveWidth(), 300);
+  EXPECT_EQ(first.EffectiveHeight(), 225);  // the 4:3 placeholder inside 300 x 300
+  EXPECT_EQ(layers.Layer(2).name, "Frames/Classic/none.png");
+  EXPECT_EQ(layers.Layer(2).left, 1420);
+  EXPECT_EQ(layers.Layer(2).top, -10);
+  EXPECT_EQ(layers.Layer(0).bitmap.width(), 1920);
+  EXPECT_EQ(layers.Layer(0).bitmap.pixel(1919, 1079), 0x404040u);
+
+  Save(layers);
+  EXPECT_EQ(Key("layer0", "l"), 100);
+  EXPECT_EQ(Key("layer0", "r"), 300);
+  EXPECT_EQ(Key("layer0", "b"), 225);
+  EXPECT_EQ(Key("layer1", "t"), -10);
+}
+
+TEST_F(LayoutLayersTest, MissingLayoutGivesOnlyTheBackgroundCurrent) {
+  const LayerStack layers = Load();
+  EXPECT_EQ(layers.Count(), 1);
+  EXPECT_EQ(layers.CurrentIndex(), 0);
+}
+
+TEST_F(LayoutLayersTest, SaveWritesTheOffsetsOfTheAlbumsTopRightCorner) {
+  LayerStack layers;
+  layers.ResizeCanvas(10, 10);
+  layers.SetPosition(layers.Add(), 1500, 40);
+  layers.SetDisplaySize(1, 200, 100);
+  layers.SetName(1, "Frames/Mats/navy.png");
+  layers.SetPosition(layers.Add(), 100, 300);
+  layers.SetDisplaySize(2, 400, 50);
+  Save(layers);
+
+  EXPECT_EQ(Key("main", "LayersCount"), 2);
+  EXPECT_EQ(Key("main", "OffsetX"), 220);
+  EXPECT_EQ(Key("main", "OffsetY"), 40);
+  EXPECT_EQ(Key("layer0", "l"), 420);
+  EXPECT_EQ(Key("layer1", "l"), 1820);
+  EXPECT_EQ(Key("layer1", "r"), 400);
+  EXPECT_EQ(IniFile(LayoutPath()).readString("layer0", "fn", "?"), "Frames/Mats/navy.png");
+}
+
+TEST_F(LayoutLayersTest, SlotsBeyondTheEdgesGiveNegativeOffsets) {
+  LayerStack layers;
+  layers.SetPosition(layers.Add(), 1900, -30);
+  layers.SetDisplaySize(1, 100, 100);
+  Save(layers);
+  EXPECT_EQ(Key("main", "OffsetX"), -80);
+  EXPECT_EQ(Key("main", "OffsetY"), -30);
+  EXPECT_EQ(Key("layer0", "t"), -30);
+}
+
+TEST_F(LayoutLayersTest, DeletingEverySlotWritesZerosAndKeepsTheOldSections) {
+  TLayersInfo(LayoutPath()).SetLayersCount(2);
+  WriteSlot(0, {100, 20, 300, 300}, "");
+  WriteSlot(1, {500, 10, 90, 300}, "");
+  LayerStack layers = Load();
+  layers.Remove(2);
+  layers.Remove(1);
+  Save(layers);
+  EXPECT_EQ(Key("main", "LayersCount"), 0);
+  EXPECT_EQ(Key("main", "OffsetX"), 0);
+  EXPECT_EQ(Key("main", "OffsetY"), 0);
+  EXPECT_EQ(Key("layer1", "l"), 500);
+}
+
+TEST_F(LayoutLayersTest, AddPhotoSlotShrinksLargePicturesTo200) {
+  struct Case { int width, height, slotWidth, slotHeight; };
+  for (const Case c : {Case{1600, 1200, 200, 150}, Case{150, 100, 150, 100},
+                       Case{300, 900, 66, 200}, Case{250, 250, 200, 200}}) {
+    const std::string file = testing::WriteSolidPng(scratch.path() + "p.png", c.width, c.height, 0xFF);
+    LayerStack layers;
+    AddPhotoSlot(layers, file);
+    ASSERT_EQ(layers.Count(), 2);
+    const EditorLayer& slot = layers.Current();
+    EXPECT_EQ(slot.left, 0);
+    EXPECT_EQ(slot.top, 0);
+    EXPECT_EQ(slot.name, "");
+    EXPECT_EQ(slot.EffectiveWidth(), c.slotWidth) << c.width << "x" << c.height;
+    EXPECT_EQ(slot.EffectiveHeight(), c.slotHeight) << c.width << "x" << c.height;
+  }
+}
+
+TEST_F(LayoutLayersTest, AddPhotoSlotFromAMissingFileKeepsTheBlankLayer) {
+  LayerStack layers;
+  layers.ResizeCanvas(30, 20);
+  EXPECT_THROW(AddPhotoSlot(layers, scratch.path() + "VarPhoto.JPG"), FileError);
+  ASSERT_EQ(layers.Count(), 2);
+  EXPECT_EQ(layers.Current().bitmap.width(), 30);
+}
+
+TEST_F(LayoutLayersTest, BackgroundStretchesTheWallpaperAndFallsBackToTheColour) {
+  const std::string wallpaper = testing::WriteSolidPng(scratch.path() + "wp.png", 16, 9, 0x00FF00);
+  LayerStack layers;
+  DrawBackground(layers, wallpaper, 0x0000FF, {320, 180});
+  EXPECT_EQ(layers.Layer(0).bitmap.width(), 320);
+  EXPECT_EQ(layers.Layer(0).bitmap.pixel(319, 179), 0x00FF00u);
+  DrawBackground(layers, scratch.path() + "missing.png", 0x0000FF, {32, 18});
+  EXPECT_EQ(layers.Layer(0).bitmap.pixel(31, 17), 0x0000FFu);
+  const std::string damaged = scratch.path() + "damaged.png";
+  WriteFileAtomically(damaged, "not a png");
+  EXPECT_THROW(DrawBackground(layers, damaged, 0xFF0000, {32, 18}), FileError);
+  EXPECT_EQ(layers.Layer(0).bitmap.pixel(0, 0), 0xFF0000u);
+}
+
+}  // namespace
+}  // namespace pictaro
