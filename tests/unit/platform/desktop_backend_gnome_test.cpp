@@ -4,6 +4,7 @@
 
 #include "desktop_backend_test_support.h"
 #include "model/core/error.h"
+#include "model/settings/registry_store.h"
 #include "platform/desktop_backend_gnome.h"
 
 namespace pictaro {
@@ -111,6 +112,13 @@ TEST_F(GnomeBackend, UrisOfOtherWritersReadAsPaths) {
   EXPECT_EQ(read.path, "https://example.org/a.jpg");
   backend.WriteDesktopSettings(read);
   EXPECT_EQ(Gsettings("picture-uri"), "'https://example.org/a.jpg'\n");
+}
+
+TEST_F(GnomeBackend, IsChosenForGnomeFamilySessions) {
+  MemoryRegistryStore registry;
+  std::string reason = "left over";
+  EXPECT_EQ(CreateDesktopBackend({"X-Cinnamon", ":0", "", ""}, registry, &reason)->name(), "gnome");
+  EXPECT_EQ(reason, "");
 }
 
 TEST_F(GnomeBackend, RelativePathIsAnError) {

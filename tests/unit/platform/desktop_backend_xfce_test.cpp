@@ -7,6 +7,7 @@
 
 #include "desktop_backend_test_support.h"
 #include "model/core/error.h"
+#include "model/settings/registry_store.h"
 #include "platform/desktop_backend_xfce.h"
 
 namespace pictaro {
@@ -138,6 +139,13 @@ TEST_F(XfceBackend, NoneIsAnEmptyPathAndUnknownStylesKeepThePlacement) {
   backend.WriteDesktopSettings({"", 0, 0});
   EXPECT_EQ(ListChannel()[folder + "/image-style"], "0");
   EXPECT_EQ(ListChannel()[folder + "/last-image"], "");
+}
+
+TEST_F(XfceBackend, IsChosenForXfceSessionsWhenXfconfCanStart) {
+  MemoryRegistryStore registry;
+  std::string reason = "left over";
+  EXPECT_EQ(CreateDesktopBackend({"XFCE", "", "", ""}, registry, &reason)->name(), "xfce");
+  EXPECT_EQ(reason, "");
 }
 
 TEST_F(XfceBackend, StyleThatIsNotANumberIsAnError) {
