@@ -4,8 +4,8 @@
 #include <gio/gio.h>
 #include <gio/gsettingsbackend.h>
 
-#include <cstring>
 #include <vector>
+
 
 #include "model/core/error.h"
 #include "platform/desktop_backend_colour.h"
