@@ -6,7 +6,6 @@
 
 #include <vector>
 
-
 #include "model/core/error.h"
 #include "platform/desktop_backend_colour.h"
 #include "platform/desktop_backend_reload.h"
