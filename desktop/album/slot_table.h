@@ -1,0 +1,28 @@
+#pragma once
+// The slot table of the desktop click: where each slot's box of the current layout lies on the
+// screen, and which slot a screen point hits.
+#include <array>
+#include <cstdint>
+
+#include "desktop/album/slot_limit.h"
+#include "model/core/rect.h"
+
+namespace pictaro {
+
+class TLayersInfo;
+
+// One entry per slot: `left` and `top` of the box on the screen, `right` holding its width and
+// `bottom` its height, as a layout slot is read into a TRect.
+using SlotRects = std::array<TRect, kMaxSlots>;
+
+// Fills `slots` from the layout's boxes (not the rendered photos, which may be smaller or cast a
+// shadow beyond): the box of slot i lies at x = screenWidth - l, y = t. Returns the number of
+// valid entries, the layout's slot count limited to 0..kMaxSlots; later entries are untouched.
+int LoadSlotTable(const TLayersInfo& layout, std::int32_t screenWidth, SlotRects& slots);
+
+// The slot whose box holds (x, y), both edges included (a box w wide answers for w + 1 columns),
+// searching from the last slot down so that where boxes overlap the slot drawn on top wins; -1
+// when no slot is hit. Only the first `slotCount` entries are looked at.
+int SlotAtPoint(const SlotRects& slots, int slotCount, std::int32_t x, std::int32_t y);
+
+}  // namespace pictaro

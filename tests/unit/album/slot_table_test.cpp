@@ -1,0 +1,109 @@
+// The desktop click's slot table: boxes from the layout placed from the screen's right edge, and
+// the hit test with both edges included and the topmost slot first.
+#include "desktop/album/slot_table.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "album_world.h"
+#include "model/settings/layers_info.h"
+
+namespace pictaro {
+namespace {
+
+using testing::ScratchFolder;
+
+// Writes a layout with the given slots (l, t, r, b) and `count` as its LayersCount.
+void WriteLayout(TLayersInfo& layout, const std::vector<TRect>& boxes, int count) {
+  IniFile::Batch save = layout.BeginSave();
+  layout.SetLayersCount(count);
+  for (int i = 0; i < static_cast<int>(boxes.size()); ++i) layout.WriteLayer(i, boxes[i], "");
+  save.commit();
+}
+
+TEST(LoadSlotTable, PlacesEveryBoxFromTheScreensRightEdge) {
+  ScratchFolder folder;
+  TLayersInfo layout(folder.path() + "1.ini");
+  WriteLayout(layout, {{300, 50, 200, 100}, {1400, -20, 80, 60}, {0, 0, 0, 0}}, 3);
+  SlotRects slots{};
+  slots[3] = {7, 7, 7, 7};
+
+  ASSERT_EQ(LoadSlotTable(layout, 1280, slots), 3);
+  EXPECT_EQ(slots[0], (TRect{980, 50, 200, 100}));
+  EXPECT_EQ(slots[1], (TRect{-120, -20, 80, 60}));  // partly left of the screen
+  EXPECT_EQ(slots[2], (TRect{1280, 0, 0, 0}));
+  EXPECT_EQ(slots[3], (TRect{7, 7, 7, 7})) << "entries beyond the count are left alone";
+
+  ASSERT_EQ(LoadSlotTable(layout, 1024, slots), 3);
+  EXPECT_EQ(slots[0].left, 724) << "the screen width at the time of loading counts";
+}
+
+TEST(LoadSlotTable, CountIsLimitedToTheTable) {
+  ScratchFolder folder;
+  TLayersInfo layout(folder.path() + "1.ini");
+  SlotRects slots{};
+  EXPECT_EQ(LoadSlotTable(layout, 1280, slots), 0) << "a missing layout file has no slots";
+
+  std::vector<TRect> boxes(kMaxSlots + 1);
+  for (int i = 0; i < kMaxSlots + 1; ++i) boxes[i] = {i, i, 10, 10};
+  WriteLayout(layout, boxes, kMaxSlots + 1);
+  EXPECT_EQ(LoadSlotTable(layout, 1000, slots), kMaxSlots);
+  EXPECT_EQ(slots[kMaxSlots - 1], (TRect{1000 - (kMaxSlots - 1), kMaxSlots - 1, 10, 10}));
+
+  WriteLayout(layout, {}, -3);
+  EXPECT_EQ(LoadSlotTable(layout, 1000, slots), 0);
+}
+
+struct HitCase {
+  const char* what;
+  std::int32_t x;
+  std::int32_t y;
+  int slot;
+};
+
+// Slot 0 at (100, 50) 200 x 100; slot 1 at (250, 120) 100 x 100 over its bottom-right corner;
+// slot 2 at (700, 0), listed but beyond the table's count.
+class SlotAtPointTest : public ::testing::TestWithParam<HitCase> {};
+
+TEST_P(SlotAtPointTest, Hits) {
+  SlotRects slots{};
+  slots[0] = {100, 50, 200, 100};
+  slots[1] = {250, 120, 100, 100};
+  slots[2] = {700, 0, 50, 50};
+  const HitCase& hit = GetParam();
+  EXPECT_EQ(SlotAtPoint(slots, 2, hit.x, hit.y), hit.slot) << hit.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, SlotAtPointTest,
+    ::testing::Values(HitCase{"top-left corner", 100, 50, 0},
+                      HitCase{"right edge column x = left + width", 300, 60, 0},
+                      HitCase{"bottom edge row y = top + height", 110, 150, 0},
+                      HitCase{"one column left of the box", 99, 60, -1},
+                      HitCase{"one column right of the box", 301, 60, -1},
+                      HitCase{"one row above the box", 110, 49, -1},
+                      HitCase{"one row below the box", 110, 151, -1},
+                      HitCase{"overlap: the later slot is on top", 260, 130, 1},
+                      HitCase{"overlap corner shared by both", 300, 150, 1},
+                      HitCase{"the later slot outside the overlap", 340, 210, 1},
+                      HitCase{"an entry beyond the count is not looked at", 710, 10, -1}));
+
+TEST(SlotAtPoint, NoSlotsNoHit) {
+  SlotRects slots{};
+  EXPECT_EQ(SlotAtPoint(slots, 0, 0, 0), -1);
+}
+
+TEST(SlotAtPoint, BoxesAtTheEndOfTheRangeDoNotWrap) {
+  SlotRects slots{};
+  slots[0] = {INT_MAX - 10, INT_MAX - 10, 100, 100};
+  EXPECT_EQ(SlotAtPoint(slots, 1, INT_MAX, INT_MAX), 0);
+  EXPECT_EQ(SlotAtPoint(slots, 1, INT_MIN, INT_MIN), -1);
+  slots[0] = {INT_MIN, INT_MIN, 5, 5};
+  EXPECT_EQ(SlotAtPoint(slots, 1, INT_MIN + 5, INT_MIN), 0);
+  EXPECT_EQ(SlotAtPoint(slots, 1, INT_MAX, INT_MIN), -1);
+}
+
+}  // namespace
+}  // namespace pictaro
