@@ -1,0 +1,102 @@
+#pragma once
+// The layered view: draws a LayerStack and turns mouse gestures into its operations. In
+// move-and-resize mode a press selects the layer under the pointer, a drag moves it and a drag on
+// one of the eight grips resizes it with the bitmap's proportions; in rotate mode a drag turns the
+// selected layer about its middle. The size, position or angle shows as a hint while dragging.
+//
+// Each layer is one scene item whose pixmap is made once per pixel change and size, so moving one
+// slot over a full-screen background repaints only what it uncovers.
+#include <QGraphicsView>
+#include <QPixmap>
+#include <cstdint>
+#include <unordered_map>
+
+#include "editor/layers/layer_stack.h"
+
+class QGraphicsPixmapItem;
+class QGraphicsRectItem;
+class QGraphicsSimpleTextItem;
+class QGraphicsItemGroup;
+
+namespace pictaro {
+
+class LayerView : public QGraphicsView {
+  Q_OBJECT
+
+ public:
+  enum class Mode { kMoveResize, kRotate };
+
+  // Grips are circles reaching this far from their centre each way.
+  static constexpr int kGripRadius = 5;
+
+  explicit LayerView(QWidget* parent = nullptr);
+  ~LayerView() override;
+
+  LayerStack& Layers() { return layers_; }
+  const LayerStack& Layers() const { return layers_; }
+
+  // Brings the drawing up to date with the layers after they were changed from outside.
+  void Refresh();
+
+  Mode GetMode() const { return mode_; }
+  // Entering rotate mode trims the layers; leaving it turns their pixels for good.
+  void SetMode(Mode mode);
+
+  // Off: the view only shows the layers (the Add Frame preview).
+  void SetMouseEditing(bool on) { mouseEditing_ = on; }
+  // On: the background layer is scaled to fit the window; off: 100 % with scroll bars.
+  void SetFitToWindow(bool on);
+
+  // The grip centres of a layer's box, clockwise from the top-left corner.
+  static std::array<QPointF, 8> GripCentres(const QRectF& box);
+
+ signals:
+  // A mouse button went down at a point of the layers.
+  void layerMouseDown(Qt::MouseButton button, QPointF point, QPoint globalPoint);
+  // The current layer or a layer's geometry changed through the mouse.
+  void layersChanged();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  struct Shown {
+    QGraphicsPixmapItem* item = nullptr;
+    std::uint64_t revision = 0;
+    std::uint64_t maskRevision = 0;
+    QPixmap original;  // at the bitmap's own size
+    QSize scaledTo;    // the size `item` shows without extra transform
+  };
+  enum class Drag { kNone, kMove, kResize, kRotate };
+
+  void SyncItem(int index, Shown& shown);
+  void PlaceItem(int index, Shown& shown);
+  void UpdateSelection();
+  void ShowHint(const QString& text, QPointF near);
+  int GripAt(QPointF point) const;
+  QRectF LayerBox(int index) const;
+  void Resize(QPointF point);
+  void FitIfWanted();
+
+  LayerStack layers_;
+  QGraphicsScene* scene_;
+  std::unordered_map<std::uint64_t, Shown> shown_;
+  QGraphicsItemGroup* selection_ = nullptr;
+  QGraphicsRectItem* hintBox_ = nullptr;
+  QGraphicsSimpleTextItem* hint_ = nullptr;
+  Mode mode_ = Mode::kMoveResize;
+  bool mouseEditing_ = true;
+  bool fitToWindow_ = false;
+
+  Drag drag_ = Drag::kNone;
+  int dragLayer_ = -1;
+  int grip_ = -1;
+  QPointF pressPoint_;
+  QRectF startBox_;
+  double startAngle_ = 0;
+};
+
+}  // namespace pictaro
