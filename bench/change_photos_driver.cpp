@@ -1,0 +1,92 @@
+// One automatic photo change as a whole process, for bench/change_photos_vs_convert.sh:
+//   change_photos_driver WORKDIR BACKGROUND PHOTO...
+// A layout of one slot per photo (300 x 225 boxes, two columns, shadows on), the photos handed
+// out in order, the background the user's original wallpaper (centred), a 1920 x 1080 screen,
+// transparency 191 (75 %). Runs ChangePhotos: ComposeAlbum writes WORKDIR/albums/mark.png,
+// ComposeWallpaper writes WORKDIR/albums/Pictaro.bmp, the headless desktop takes it.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/album/album_desktop.h"
+#include "model/core/file_io.h"
+#include "model/settings/initial_settings.h"
+#include "model/settings/layers_info.h"
+#include "model/settings/reg_config.h"
+#include "platform/desktop_backend_headless.h"
+
+namespace {
+
+constexpr int kBoxWidth = 300;
+constexpr int kBoxHeight = 225;
+constexpr int kGap = 30;
+
+void WriteLayout(pictaro::TLayersInfo& layout, int slots) {
+  pictaro::IniFile::Batch save = layout.BeginSave();
+  layout.SetLayersCount(slots);
+  layout.SetOffsetX(20);
+  layout.SetOffsetY(40);
+  for (int i = 0; i < slots; ++i) {
+    const int column = i % 2, row = i / 2;
+    const pictaro::TRect box{(2 - column) * (kBoxWidth + kGap), row * (kBoxHeight + kGap),
+                             kBoxWidth, kBoxHeight};
+    layout.WriteLayer(i, box, "");
+  }
+  save.commit();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace pictaro;
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s WORKDIR BACKGROUND PHOTO...\n", argv[0]);
+    return 2;
+  }
+  const std::string work = std::string(argv[1]) + "/";
+  const std::string albums = work + "albums/";
+  const std::string program = work + "app/";
+  std::filesystem::create_directories(albums);
+  std::filesystem::create_directories(program);
+  const std::vector<std::string> photos(argv + 3, argv + argc);
+
+  auto store = std::make_shared<MemoryRegistryStore>();
+  InstallInitialSettings(*store, albums);
+  TRegConfig config(store, nullptr);
+  config.SetAddShadow(true);
+  config.SetTransparency(191);
+  config.SetOriginalWp(argv[2]);
+  config.SetOriginalT(0);
+  config.SetOriginalTT(0);
+  TLayersInfo layout(albums + "bench.ini");
+  WriteLayout(layout, static_cast<int>(photos.size()));
+  HeadlessDesktopBackend desktop(*store);
+  SystemClock clock;
+
+  std::array<std::string, kMaxSlots> slotPhotos;
+  bool photosShown = true;
+  DateTime lastPhotoChange = 0, lastWallpaperChange = 0;
+  std::string currentBackground;
+  std::size_t drawn = 0;
+  AlbumDesktop album(AlbumDesktopParts{
+      .fields = {slotPhotos, photosShown, lastPhotoChange, lastWallpaperChange, currentBackground},
+      .config = config,
+      .desktop = desktop,
+      .clock = clock,
+      .layout = [&]() -> const TLayersInfo& { return layout; },
+      .nextPhoto = [&] { return drawn < photos.size() ? photos[drawn++] : std::string(); },
+      .nextWallpaper = [] { return std::string(); },
+      .screenSize = [] { return ScreenSize{1920, 1080}; },
+      .programFolder = program,
+      .wallpaperFile = albums + "Pictaro.bmp",
+      .albumFile = albums + "mark.png",
+      .renderThreads = 2});
+  album.ChangePhotos();
+  if (!FileExists(albums + "Pictaro.bmp")) {
+    std::fprintf(stderr, "no wallpaper was written\n");
+    return 1;
+  }
+  return 0;
+}
