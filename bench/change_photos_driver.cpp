@@ -12,7 +12,6 @@
 
 #include "desktop/album/album_desktop.h"
 #include "model/core/file_io.h"
-#include "model/settings/initial_settings.h"
 #include "model/settings/layers_info.h"
 #include "model/settings/reg_config.h"
 #include "platform/desktop_backend_headless.h"
@@ -23,18 +22,19 @@ constexpr int kBoxWidth = 300;
 constexpr int kBoxHeight = 225;
 constexpr int kGap = 30;
 
-void WriteLayout(pictaro::TLayersInfo& layout, int slots) {
-  pictaro::IniFile::Batch save = layout.BeginSave();
-  layout.SetLayersCount(slots);
-  layout.SetOffsetX(20);
-  layout.SetOffsetY(40);
+// The layout file as the editor would have left it. Written without fsync: the setup is not
+// part of the job being timed, and a durable write would add the disk's flush latency.
+void WriteLayout(const std::string& path, int slots) {
+  std::string ini = "[main]\r\nLayersCount=" + std::to_string(slots) +
+                    "\r\nOffsetX=20\r\nOffsetY=40\r\n";
   for (int i = 0; i < slots; ++i) {
     const int column = i % 2, row = i / 2;
-    const pictaro::TRect box{(2 - column) * (kBoxWidth + kGap), row * (kBoxHeight + kGap),
-                             kBoxWidth, kBoxHeight};
-    layout.WriteLayer(i, box, "");
+    ini += "[layer" + std::to_string(i) + "]\r\nl=" +
+           std::to_string((2 - column) * (kBoxWidth + kGap)) + "\r\nt=" +
+           std::to_string(row * (kBoxHeight + kGap)) + "\r\nr=" + std::to_string(kBoxWidth) +
+           "\r\nb=" + std::to_string(kBoxHeight) + "\r\nfn=\r\n";
   }
-  save.commit();
+  pictaro::WriteFileAtomically(path, ini, pictaro::Durability::kAtomicOnly);
 }
 
 }  // namespace
@@ -53,15 +53,15 @@ int main(int argc, char** argv) {
   const std::vector<std::string> photos(argv + 3, argv + argc);
 
   auto store = std::make_shared<MemoryRegistryStore>();
-  InstallInitialSettings(*store, albums);
   TRegConfig config(store, nullptr);
   config.SetAddShadow(true);
+  config.SetChangeWallpaper(false);
   config.SetTransparency(191);
   config.SetOriginalWp(argv[2]);
   config.SetOriginalT(0);
   config.SetOriginalTT(0);
+  WriteLayout(albums + "bench.ini", static_cast<int>(photos.size()));
   TLayersInfo layout(albums + "bench.ini");
-  WriteLayout(layout, static_cast<int>(photos.size()));
   HeadlessDesktopBackend desktop(*store);
   SystemClock clock;
 
