@@ -29,8 +29,10 @@ constexpr std::size_t kPortMessagesPerWakeup = 64;
 
 CorvanaFolders CorvanaFolders::ForCurrentUser() { return {ProgramFolder(), RuntimeDir()}; }
 
-TFrmMain::TFrmMain(CorvanaFolders folders)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), folders_(std::move(folders)) {
+TFrmMain::TFrmMain(CorvanaFolders folders, std::unique_ptr<UserPrompts> prompts)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      folders_(std::move(folders)),
+      prompts_(prompts ? std::move(prompts) : std::make_unique<QtUserPrompts>()) {
   setObjectName("FrmMain");
   setWindowTitle("FrmMain");
   setWindowState(Qt::WindowMinimized);

@@ -12,9 +12,12 @@
 #include <string>
 
 #include "desktop/album/album_desktop.h"
+#include "desktop/tray_menu.h"
+#include "desktop/user_prompts.h"
 #include "model/core/rect.h"
 #include "platform/message_port.h"
 
+class QAction;
 class QSocketNotifier;
 class QTimer;
 
@@ -24,10 +27,12 @@ class MessagePortReceiver;
 class MouseHookLibrary;
 class SignalWatch;
 class TAlbums;
+class TFrmImgShow;
 class TLayersInfo;
 class TPhotosLib;
 class TRegConfig;
 class TWallpaperLib;
+class TrayIcon;
 
 // Where the running program keeps what it does not get from the settings.
 struct CorvanaFolders {
@@ -43,7 +48,9 @@ class TFrmMain : public QWidget {
   // Creates the hidden window, binds the message port and runs FormCreate; an error in a
   // start-up step is shown in the error report and skips the remaining steps. Only the holder of
   // Corvana's instance lock may create it: it replaces a port left behind by a dead instance.
-  explicit TFrmMain(CorvanaFolders folders);
+  // `prompts` answers the dialogs' questions; null means the real, modal ones (tests pass scripted
+  // answers).
+  explicit TFrmMain(CorvanaFolders folders, std::unique_ptr<UserPrompts> prompts = nullptr);
   // Runs FormDestroy.
   ~TFrmMain() override;
 
@@ -107,6 +114,42 @@ class TFrmMain : public QWidget {
   // libraries and the layout exist), with the desktop backend of this session.
   AlbumDesktop& Album();
 
+  // ---- tray icon and menu commands (frm_main_tray.cpp) ----
+  void spm_mainPopup();
+  void BuildLayoutsMenu();
+  void LayoutItemClick(QAction* item);
+  void miShowHidenAlbumClick();
+  void act_changephotoExecute();
+  void Tessaly1Click();
+  void LayoutsManager1Click();
+  void ChangeWallpaper1Click();
+  void ChangePhotos2Click();
+  void ShowHidenPhots1Click();
+  void LayoutsEditor1Click();
+  void spTrayIcon1DblClick();
+  void N251Click();
+  void N501Click();
+  void N751Click();
+  void N1001Click();
+  void SetTransparencyAndRefresh(int value);
+  void miShowShadowClick(bool wasChecked);
+  void Act_autorunUpdate();
+  void Act_autorunExecute(bool wasChecked);
+  void mi_HelpClick();
+  void miExitClick();
+  void ConnectTrayMenu();
+  void ShowNoTrayNotice();
+  // Runs a menu command only after start-up has created the objects it works on.
+  template <typename Command>
+  void WhenStarted(Command&& command) {
+    if (startupComplete_) command();
+  }
+
+  // ---- settings dialogs (frm_main_dialogs.cpp) ----
+  void ConfigPhotosFolder1Click();
+  void ChangeWallpaperSettings1Click();
+  void Setintervalforphotoschange1Click();
+
   // ---- state owned by the main window ----
   CorvanaFolders folders_;
   std::unique_ptr<MessagePortReceiver> port_;
@@ -136,6 +179,9 @@ class TFrmMain : public QWidget {
   SystemClock clock_;
   std::unique_ptr<DesktopBackend> Desktop;
   std::unique_ptr<AlbumDesktop> AlbumDesk;
+  std::unique_ptr<UserPrompts> prompts_;
+  TrayMenu trayMenu_;
+  TrayIcon* spTrayIcon1 = nullptr;
 };
 
 }  // namespace pictaro

@@ -5,9 +5,7 @@
 namespace pictaro {
 
 void TFrmMain::CreateViewer() {}                       // photo viewer: the hidden TFrmImgShow
-void TFrmMain::CreateTrayIcon() {}                     // tray icon and menu
 void TFrmMain::LoadSlots() {}                          // desktop click: Slots from Layout
-void TFrmMain::ShowQuickStart() {}                     // folder list dialogs: first-run dialog
 void TFrmMain::ShowClickedPhoto(std::int32_t, std::int32_t) {}  // desktop click: hit test, viewer
 
 }  // namespace pictaro

@@ -1,0 +1,31 @@
+// TFrmMain's commands that open the settings dialogs: the quick start at the end of start-up and
+// the folder and interval dialogs of the tray menu. Each dialog lives for one opening.
+#include "desktop/frm_change_wallpaper.h"
+#include "desktop/frm_main.h"
+#include "desktop/frm_photos_folder.h"
+#include "desktop/frm_quick_start.h"
+#include "desktop/frm_set_interval.h"
+
+namespace pictaro {
+
+void TFrmMain::ShowQuickStart() {
+  ShowQuickStartDialog(QuickStartParts{.owner = this,
+                                       .programFolder = folders_.program,
+                                       .config = *Config,
+                                       .photosLib = *PhotosLib,
+                                       .wallpaperLib = *WallpaperLib,
+                                       .prompts = *prompts_,
+                                       .changePhotos = [this] { ChangePhotos(); }});
+}
+
+void TFrmMain::ConfigPhotosFolder1Click() {
+  ConfigPhotosFolder(this, folders_.program, *PhotosLib, *prompts_);
+}
+
+void TFrmMain::ChangeWallpaperSettings1Click() {
+  ChangeWallpaperSettings(this, folders_.program, *Config, *WallpaperLib, *prompts_);
+}
+
+void TFrmMain::Setintervalforphotoschange1Click() { SetPhotoInterval(this, *Config, *prompts_); }
+
+}  // namespace pictaro
