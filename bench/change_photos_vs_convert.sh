@@ -54,27 +54,27 @@ ours="\"$driver\" \"$work/ours\" \"$background\" ${photos[*]}"
 theirs="bash \"$magick_job\""
 
 echo "== wall time"
-hyperfine --style basic --warmup 1 --runs 5 --export-json "$work/times.json" \
+hyperfine --style basic --warmup 1 --runs 5 --export-csv "$work/times.csv" \
   --command-name pictaro "$ours" --command-name imagemagick "$theirs"
 
 peak_kb() { /usr/bin/time -v "$@" 2>&1 >/dev/null | sed -n 's/.*Maximum resident set size (kbytes): //p'; }
 ours_kb=$(peak_kb bash -c "$ours")
 theirs_kb=$(peak_kb bash -c "$theirs")
 # Median wall time, and mean CPU time (user + system): on a busy machine the CPU time is the
-# steadier figure.
-read -r ours_s theirs_s ours_cpu theirs_cpu < <(python3 -c "
-import json
-r = {x['command']: x for x in json.load(open('$work/times.json'))['results']}
-cpu = lambda x: x['user'] + x['system']
-print(r['pictaro']['median'], r['imagemagick']['median'], cpu(r['pictaro']), cpu(r['imagemagick']))")
+# steadier figure. hyperfine's CSV: command,mean,stddev,median,user,system,min,max.
+figures() { awk -F, -v name="$1" '$1 == name { printf "%s %s\n", $4, $5 + $6 }' "$work/times.csv"; }
+read -r ours_s ours_cpu < <(figures pictaro)
+read -r theirs_s theirs_cpu < <(figures imagemagick)
 
 echo "== summary"
-printf 'pictaro     median %6.3f s  cpu %6.3f s  peak %6.1f MB\n' "$ours_s" "$ours_cpu" "$(echo "$ours_kb / 1024" | bc -l)"
-printf 'imagemagick median %6.3f s  cpu %6.3f s  peak %6.1f MB\n' "$theirs_s" "$theirs_cpu" "$(echo "$theirs_kb / 1024" | bc -l)"
-ratio=$(echo "$ours_s / $theirs_s" | bc -l)
-printf 'time ratio pictaro / imagemagick: %.2f (target <= 0.50)\n' "$ratio"
+awk -v s="$ours_s" -v c="$ours_cpu" -v m="$ours_kb" \
+  'BEGIN { printf "pictaro     median %6.3f s  cpu %6.3f s  peak %6.1f MB\n", s, c, m / 1024 }'
+awk -v s="$theirs_s" -v c="$theirs_cpu" -v m="$theirs_kb" \
+  'BEGIN { printf "imagemagick median %6.3f s  cpu %6.3f s  peak %6.1f MB\n", s, c, m / 1024 }'
 verdict=0
-(( $(echo "$ratio <= 0.5" | bc -l) )) || { echo "time target missed"; verdict=1; }
+awk -v a="$ours_s" -v b="$theirs_s" 'BEGIN {
+  printf "time ratio pictaro / imagemagick: %.2f (target <= 0.50)\n", a / b; exit !(a <= 0.5 * b) }' ||
+  { echo "time target missed"; verdict=1; }
 (( ours_kb <= 64 * 1024 )) || { echo "memory target missed"; verdict=1; }
 [ -s "$work/ours/albums/Pictaro.bmp" ] && [ -s "$work/magick.bmp" ] || { echo "an output is missing"; verdict=1; }
 exit $verdict
