@@ -1,6 +1,5 @@
 #include "model/settings/ini_file.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -97,6 +96,7 @@ struct Range {
 };
 
 std::optional<Range> FindSection(const Document& doc, std::string_view section) {
+  section = TrimBlanks(section);
   const std::size_t count = doc.lines.size();
   for (std::size_t i = 0; i < count; ++i) {
     const auto name = SectionName(doc.lines[i].text);
@@ -110,6 +110,7 @@ std::optional<Range> FindSection(const Document& doc, std::string_view section) 
 
 // Index of the first key line named `key` inside the section.
 std::optional<std::size_t> FindKey(const Document& doc, Range range, std::string_view key) {
+  key = TrimBlanks(key);
   for (std::size_t i = range.begin + 1; i < range.end; ++i) {
     const auto parsed = ParseKeyLine(doc.lines[i].text);
     if (parsed && EqualsNoCase(parsed->name, key)) return i;

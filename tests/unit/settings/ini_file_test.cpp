@@ -253,6 +253,7 @@ TEST_F(IniFileTest, SectionsAndKeysEnumerateInFileOrder) {
   EXPECT_EQ(ini.sections(), (std::vector<std::string>{"main", "5", "2", "5"}));
   EXPECT_EQ(ini.keys("5"), (std::vector<std::string>{"Name", "other"}));
   EXPECT_TRUE(ini.sectionExists("MAIN"));
+  EXPECT_TRUE(ini.valueExists(" 5\t", " other "));  // blanks around asked names count neither
   EXPECT_TRUE(ini.valueExists("5", "name"));
   EXPECT_FALSE(ini.valueExists("5", "q"));
   EXPECT_FALSE(ini.valueExists("5", "c"));
