@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# Tessaly on a real X server with the real Corvana running: the current layout opens with its
+# slot anchored to the right edge, a mouse drag moves the slot, a right click opens the popup on
+# it, "Add Frame" there opens the dialog whose first thumbnail gives the slot a frame, and
+# "Save and Exit" from the popup writes the new position and frame into the layout file and tells
+# Corvana. A second run closed by SIGTERM saves the same way.
+# With PICTARO_E2E_SHOTS=<folder>, screenshots of the editor and of the dialog are kept there.
+set -uo pipefail
+
+app_dir=${PICTARO_APP_DIR:?}
+
+for tool in Xvfb xdotool import; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+done
+for program in Tessaly Corvana; do
+  [ -x "$app_dir/$program" ] || { echo "FAIL: $app_dir/$program is not built"; exit 1; }
+done
+
+work=$(mktemp -d /tmp/pictaro-e2e-tessaly-XXXXXX)
+cleanup() {
+  # Only this script's own background jobs that still run: Tessaly, Corvana and Xvfb.
+  local running
+  running=$(jobs -pr)
+  [ -n "$running" ] && kill -KILL $running 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  for log in "$work"/*.log; do [ -f "$log" ] && { echo "--- $log"; cat "$log"; }; done
+  exit 1
+}
+
+# Waits up to $1 tenths of a second for the command in the remaining arguments to succeed.
+wait_for() {
+  local tries=$1; shift
+  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+shot() {  # name: the root window into PICTARO_E2E_SHOTS, when set
+  [ -n "${PICTARO_E2E_SHOTS:-}" ] || return 0
+  mkdir -p "$PICTARO_E2E_SHOTS" && import -window root "png:$PICTARO_E2E_SHOTS/$1.png" 2>/dev/null
+}
+
+# key=value of section $2 in INI file $1 ($3 the key).
+ini_value() {
+  awk -v section="[$2]" -v key="$3" '
+    /^\[/ { inside = (tolower($0) == tolower(section)) ; next }
+    inside { split($0, kv, "="); if (tolower(kv[1]) == tolower(key)) { sub(/\r$/, "", $0); print substr($0, length(kv[1]) + 2); exit } }
+  ' "$1"
+}
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/app" && chmod 0700 "$XDG_RUNTIME_DIR"
+cp -a "$app_dir/." "$work/app/"
+unset QT_QPA_PLATFORM PICTARO_TEST_NO_MODAL XDG_CURRENT_DESKTOP PICTARO_DESKTOP_BACKEND
+export PICTARO_DEBUG=1
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset 3>"$work/display" 2>"$work/xvfb.err" &
+wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# --- Corvana's first start makes the settings and the first layout -------------------------
+"$work/app/Corvana" 2>"$work/corvana.log" &
+corvana=$!
+wait_for 150 grep -q "start-up complete" "$work/corvana.log" || fail "Corvana did not start"
+albums="$XDG_DATA_HOME/Pictaro/Albums"
+current=$(ini_value "$albums/Albums.ini" main CurrentAlbumId)
+current=${current:-1}
+layout="$albums/$current.ini"
+
+# One slot of 300 x 300 at the screen's left edge (l = 1280), 100 from the top; the 4:3
+# placeholder shows 300 x 225 there.
+printf '[main]\r\nLayersCount=1\r\nOffsetX=0\r\nOffsetY=100\r\n[layer0]\r\nl=1280\r\nt=100\r\nr=300\r\nb=300\r\nfn=\r\n' >"$layout"
+
+editor_window() {
+  window=$(xdotool search --onlyvisible --name '^Layouts Editor --' 2>/dev/null | head -n1)
+  [ -n "$window" ]
+}
+
+# Sets wx, wy: the top-left corner of the editor window on the screen.
+window_origin() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  wx=$X wy=$Y
+}
+
+start_tessaly() {  # log name
+  "$work/app/Tessaly" 2>"$work/$1.log" &
+  tessaly=$!
+  wait_for 150 grep -q "layout $current loaded with 1 slots" "$work/$1.log" || fail "Tessaly did not load the layout"
+  wait_for 100 editor_window || fail "no editor window"
+  sleep 0.5
+  window_origin
+}
+
+# --- first run: drag the slot, give it a frame, save from the popup menu -------------------
+start_tessaly first
+title=$(xdotool getwindowname "$window")
+[ "$title" = "Layouts Editor --$(ini_value "$albums/Albums.ini" "$current" Name)" ] ||
+  fail "unexpected caption '$title'"
+shot editor
+
+# A point well inside the slot whatever the tool bar's height: view x 150, view y 180..250.
+px=$((wx + 150)) py=$((wy + 250))
+xdotool mousemove "$px" "$py" mousedown 1
+for step in 1 2 3 4 5 6 7 8 9 10; do
+  xdotool mousemove "$((px + 20 * step))" "$((py + 5 * step))"
+  sleep 0.03
+done
+xdotool mouseup 1
+sleep 0.3
+shot editor-dragged
+
+# The popup on the slot (now under the pointer), third entry "Add Frame".
+xdotool click 3
+sleep 0.5
+xdotool key Down Down Down Return
+dialog=""
+find_dialog() { dialog=$(xdotool search --onlyvisible --name '^Add Frame$' 2>/dev/null | head -n1); [ -n "$dialog" ]; }
+wait_for 100 find_dialog || fail "the Add Frame dialog did not open"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+# The first thumbnail sits at the top-left of the list under the group box.
+xdotool mousemove "$((X + 65))" "$((Y + 95))" click 1
+sleep 1
+shot add-frame
+xdotool key Return
+wait_for 50 bash -c '! xdotool search --onlyvisible --name "^Add Frame$" >/dev/null 2>&1' ||
+  fail "the dialog did not close on Ok"
+sleep 0.3
+shot editor-framed
+
+xdotool click 3
+sleep 0.5
+xdotool key Up Return
+wait_for 100 bash -c "! kill -0 $tessaly 2>/dev/null" || fail "Save and Exit did not end Tessaly"
+wait "$tessaly"; status=$?
+[ "$status" -eq 0 ] || fail "Tessaly ended with status $status"
+
+[ "$(ini_value "$layout" main LayersCount)" = 1 ] || fail "LayersCount is not 1"
+[ "$(ini_value "$layout" layer0 l)" = $((1280 - 200)) ] || fail "l is $(ini_value "$layout" layer0 l), expected 1080"
+[ "$(ini_value "$layout" layer0 t)" = 150 ] || fail "t is $(ini_value "$layout" layer0 t), expected 150"
+[ "$(ini_value "$layout" layer0 r)" = 300 ] || fail "r is $(ini_value "$layout" layer0 r), expected 300"
+fn=$(ini_value "$layout" layer0 fn)
+case "$fn" in
+  Frames/*.*) ;;
+  *) fail "fn is '$fn', expected a frame under Frames/" ;;
+esac
+wait_for 50 grep -q "received message 1929 wParam $current lParam 0" "$work/corvana.log" ||
+  fail "Corvana did not receive WM_LAYOUTSAVED"
+grep -q "message box" "$work/first.log" && fail "Tessaly showed a message box"
+
+# --- second run: SIGTERM closes the window, which saves -------------------------------------
+before=$(grep -c "received message 1929" "$work/corvana.log")
+start_tessaly second
+kill -TERM "$tessaly"
+wait_for 100 bash -c "! kill -0 $tessaly 2>/dev/null" || fail "SIGTERM did not end Tessaly"
+wait "$tessaly"; status=$?
+[ "$status" -eq 0 ] || fail "Tessaly ended with status $status after SIGTERM"
+grep -q "layout $current saved, Corvana told" "$work/second.log" || fail "SIGTERM did not save"
+wait_for 50 bash -c "[ \$(grep -c 'received message 1929' '$work/corvana.log') -gt $before ]" ||
+  fail "the second save was not told to Corvana"
+[ "$(ini_value "$layout" layer0 l)" = 1080 ] || fail "the second save changed the slot"
+[ "$(ini_value "$layout" layer0 fn)" = "$fn" ] || fail "the second save lost the frame"
+
+kill -TERM "$corvana"; wait "$corvana"
+echo "PASS"
