@@ -179,6 +179,11 @@ class TFrmMain : public QWidget {
   SystemClock clock_;
   std::unique_ptr<DesktopBackend> Desktop;
   std::unique_ptr<AlbumDesktop> AlbumDesk;
+  // The photo viewer, made by CreateViewer; its deleter lives with the desktop click.
+  struct FrmImgShowDeleter {
+    void operator()(TFrmImgShow* viewer) const;
+  };
+  std::unique_ptr<TFrmImgShow, FrmImgShowDeleter> FrmImgShow;
   std::unique_ptr<UserPrompts> prompts_;
   TrayMenu trayMenu_;
   TrayIcon* spTrayIcon1 = nullptr;

@@ -4,8 +4,5 @@
 
 namespace pictaro {
 
-void TFrmMain::CreateViewer() {}                       // photo viewer: the hidden TFrmImgShow
-void TFrmMain::LoadSlots() {}                          // desktop click: Slots from Layout
-void TFrmMain::ShowClickedPhoto(std::int32_t, std::int32_t) {}  // desktop click: hit test, viewer
 
 }  // namespace pictaro

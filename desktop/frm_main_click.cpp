@@ -1,0 +1,56 @@
+// TFrmMain's desktop click: the slot table of the current layout, the hit test of a click that
+// the mouse hook library posted, and the viewer that shows the clicked slot's photo.
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+#include <filesystem>
+
+#include "desktop/album/slot_table.h"
+#include "desktop/error_report.h"
+#include "desktop/frm_img_show.h"
+#include "desktop/frm_main.h"
+#include "model/core/error.h"
+
+namespace pictaro {
+namespace {
+
+// In the pixels of the desktop that the album is composed for and that the clicks come in.
+std::int32_t PrimaryScreenWidth() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) throw Error("There is no screen to put the album on");
+  return static_cast<std::int32_t>(
+      std::lround(screen->geometry().width() * screen->devicePixelRatio()));
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ignored;
+  return !path.empty() && std::filesystem::is_regular_file(path, ignored);
+}
+
+}  // namespace
+
+void TFrmMain::FrmImgShowDeleter::operator()(TFrmImgShow* viewer) const { delete viewer; }
+
+void TFrmMain::CreateViewer() {
+  if (!FrmImgShow) FrmImgShow.reset(new TFrmImgShow());
+}
+
+void TFrmMain::LoadSlots() { SlotCount = LoadSlotTable(*Layout, PrimaryScreenWidth(), Slots); }
+
+void TFrmMain::ShowClickedPhoto(std::int32_t x, std::int32_t y) {
+  const int slot = SlotAtPoint(Slots, SlotCount, x, y);
+  if (slot < 0) {
+    DebugLog("desktop click at " + std::to_string(x) + "," + std::to_string(y) + ": no slot");
+    return;
+  }
+  const std::string& photo = SlotPhotos[slot];
+  if (!FileExists(photo)) {
+    DebugLog("desktop click on slot " + std::to_string(slot) + ": its photo is gone");
+    return;
+  }
+  DebugLog("desktop click on slot " + std::to_string(slot) + ": showing " + photo);
+  CreateViewer();
+  FrmImgShow->ShowPhoto(photo);
+}
+
+}  // namespace pictaro
