@@ -113,7 +113,8 @@ void TFrmMain::FormCreate() {
 void TFrmMain::OpenSettings() {
   Config = OpenUserRegConfig();
   // The first start installs what a new user lacks; values that exist are left as they are.
-  const InitialSettingsResult installed = InstallInitialSettings(Config->store(), DefaultAlbumsFolder());
+  const InitialSettingsResult installed =
+      InstallInitialSettings(Config->store(), DefaultAlbumsFolder(), folders_.program);
   if (installed.wroteValues) DebugLog("installed the missing settings values");
   if (installed.createdAlbums) DebugLog("created the albums folder with a first layout");
 }
