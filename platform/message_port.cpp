@@ -50,16 +50,26 @@ bool SendOnce(int fd, const unsigned char* bytes) {
   }
 }
 
-// True when the kernel vouches that the datagram comes from a process of our own user.
-bool SentByOwnUser(msghdr& header) {
-  for (cmsghdr* control = CMSG_FIRSTHDR(&header); control != nullptr;
-       control = CMSG_NXTHDR(&header, control)) {
-    if (control->cmsg_level == SOL_SOCKET && control->cmsg_type == SCM_CREDENTIALS &&
-        control->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
+// True when the kernel vouches that the datagram comes from a process of user `ownUser`. The
+// control messages are walked with every length checked against the buffer (CMSG_NXTHDR trusts
+// cmsg_len and steps outside the buffer on a length near the top of its range).
+bool SentByUser(const msghdr& header, uid_t ownUser) {
+  const auto* buffer = static_cast<const unsigned char*>(header.msg_control);
+  const std::size_t size = buffer == nullptr ? 0 : header.msg_controllen;
+  std::size_t offset = 0;
+  while (size - offset >= sizeof(cmsghdr)) {
+    cmsghdr control{};
+    std::memcpy(&control, buffer + offset, sizeof control);
+    if (control.cmsg_len < sizeof(cmsghdr) || control.cmsg_len > size - offset) return false;
+    if (control.cmsg_level == SOL_SOCKET && control.cmsg_type == SCM_CREDENTIALS &&
+        control.cmsg_len >= CMSG_LEN(sizeof(ucred))) {
       ucred credentials{};
-      std::memcpy(&credentials, CMSG_DATA(control), sizeof credentials);
-      return credentials.uid == geteuid();
+      std::memcpy(&credentials, buffer + offset + CMSG_LEN(0), sizeof credentials);
+      return credentials.uid == ownUser;
     }
+    const std::size_t step = CMSG_ALIGN(control.cmsg_len);
+    if (step > size - offset) return false;
+    offset += step;
   }
   return false;
 }
@@ -69,6 +79,15 @@ std::string SystemError(const std::string& what, const std::string& path) {
 }
 
 }  // namespace
+
+std::optional<PortMessage> AcceptDatagram(const msghdr& header, ssize_t size, uid_t ownUser) {
+  const bool wellFormed = size == static_cast<ssize_t>(kPortMessageBytes) &&
+                          header.msg_iovlen >= 1 &&
+                          header.msg_iov[0].iov_len >= kPortMessageBytes &&
+                          (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) == 0;
+  if (!wellFormed || !SentByUser(header, ownUser)) return std::nullopt;
+  return Decode(static_cast<const unsigned char*>(header.msg_iov[0].iov_base));
+}
 
 bool PostPortMessageTo(const std::string& folder, const std::string& portName,
                        const PortMessage& message) {
@@ -173,9 +192,7 @@ std::vector<PortMessage> MessagePortReceiver::ReadPending(std::size_t maxDatagra
       throw Error(SystemError("Cannot read the message port", path_));
     }
     ++read;
-    const bool wellFormed = size == static_cast<ssize_t>(kPortMessageBytes) &&
-                            (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) == 0;
-    if (wellFormed && SentByOwnUser(header)) accepted.push_back(Decode(bytes));
+    if (const auto message = AcceptDatagram(header, size, geteuid())) accepted.push_back(*message);
   }
   return accepted;
 }

@@ -3,10 +3,15 @@
 // reach the running Corvana. It is an AF_UNIX datagram socket in the per-user runtime folder; one
 // datagram carries one message as three native-endian signed 32-bit integers (message number,
 // WParam, LParam), 12 bytes in all.
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+struct msghdr;
 
 namespace pictaro {
 
@@ -34,6 +39,11 @@ bool PostPortMessage(const std::string& portName, const PortMessage& message);
 // The same for a port in an explicit folder.
 bool PostPortMessageTo(const std::string& folder, const std::string& portName,
                        const PortMessage& message);
+
+// The message of one datagram as recvmsg delivered it (`size` its result, `header` the header it
+// filled in), or nothing when the datagram must be dropped: not exactly kPortMessageBytes long,
+// cut short (MSG_TRUNC, MSG_CTRUNC), or without the kernel's SCM_CREDENTIALS naming `ownUser`.
+std::optional<PortMessage> AcceptDatagram(const msghdr& header, ssize_t size, uid_t ownUser);
 
 // The receiving end. Binds the port and accepts only well-formed datagrams sent by processes of
 // its own user (checked with the kernel's SCM_CREDENTIALS, not with anything the sender writes).

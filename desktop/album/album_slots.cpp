@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "desktop/album/int32_wrap.h"
 #include "model/imaging/framed_photo.h"
 
 namespace pictaro {
@@ -52,7 +53,7 @@ SlotJob MakeSlotJob(const TRect& box, std::string frameFile, std::string photo, 
   job.boxWidth = box.right;
   job.boxHeight = box.bottom;
   job.shadow = shadow;
-  job.left = screenWidth - box.left;
+  job.left = WrapToInt32(std::int64_t{screenWidth} - box.left);
   job.top = box.top;
   return job;
 }
@@ -77,9 +78,9 @@ std::vector<Bitmap> RenderSlots(const std::vector<SlotJob>& jobs, unsigned maxTh
 }
 
 std::int32_t SlotPictureLeft(const SlotJob& job, const Bitmap& picture) {
-  std::int32_t left = job.left;
-  if (picture.height() > picture.width()) left += (job.boxWidth - picture.width()) / 2;
-  return left;
+  if (picture.height() <= picture.width()) return job.left;
+  const std::int32_t spare = WrapToInt32(std::int64_t{job.boxWidth} - picture.width());
+  return WrapToInt32(std::int64_t{job.left} + spare / 2);
 }
 
 TQVMLayer StackSlots(const std::vector<SlotJob>& jobs, std::vector<Bitmap> pictures) {

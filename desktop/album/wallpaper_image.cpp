@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "desktop/album/int32_wrap.h"
 #include "model/imaging/crop.h"
 #include "model/imaging/layer.h"
 
@@ -14,7 +15,8 @@ Bitmap BlendAlbumOverBackground(Bitmap background, Bitmap album, const AlbumPlac
   backgroundLayer.Bitmap = std::move(background);
   TQVMLayer albumLayer;
   albumLayer.Bitmap = std::move(album);
-  albumLayer.Left = width - albumLayer.Width() - placement.offsetX;
+  albumLayer.Left =
+      WrapToInt32(std::int64_t{width} - albumLayer.Width() - placement.offsetX);
   albumLayer.Top = placement.offsetY;
   albumLayer.Transparency = placement.transparency;
 

@@ -1,0 +1,102 @@
+// ComposeAlbum and ComposeWallpaper on any layout file: hostile slot counts, boxes, positions,
+// offsets and frame names. Every slot shows a tiny placeholder photo, some through a tiny frame,
+// on a small fake screen. An Error (a picture too large to hold) is an answer; a crash, a
+// sanitizer report or a runaway allocation is not.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "desktop/album/album_desktop.h"
+#include "fuzz_support.h"
+#include "model/core/error.h"
+#include "model/core/file_io.h"
+#include "model/picture_io/picture_io.h"
+#include "model/settings/initial_settings.h"
+#include "model/settings/layers_info.h"
+#include "model/settings/reg_config.h"
+#include "model/settings/registry_store.h"
+
+using namespace pictaro;
+
+namespace {
+
+class StillDesktop : public DesktopBackend {
+ public:
+  std::string name() const override { return "fuzz"; }
+  DesktopWallpaper ReadDesktopSettings() override { return shown; }
+  void WriteDesktopSettings(const DesktopWallpaper& wallpaper) override { shown = wallpaper; }
+  void ApplyWallpaper() override {}
+  std::uint32_t DesktopColour() override { return 0x302010; }
+  DesktopWallpaper shown;
+};
+
+// The program folder: the placeholder photo and one small frame ("Frames/f.png") with its
+// definition and mask, as a layout's "fn" may name it.
+void MakeProgramFolder(const std::string& program) {
+  std::filesystem::create_directories(program + "Frames");
+  const std::string photo = ReadWholeFile(PICTARO_SOURCE_DIR "/tests/fuzz/tiny_photo.jpg");
+  WriteFileAtomically(program + "VarPhoto.JPG", photo, Durability::kAtomicOnly);
+  WriteFileAtomically(program + "Frames/m.jpg", photo, Durability::kAtomicOnly);
+  Bitmap frame(12, 10);
+  frame.fillAlpha(0);
+  for (int x = 0; x < 12; ++x) frame.alphaRow(0)[x] = frame.alphaRow(9)[x] = 255;
+  SavePng(program + "Frames/f.png", frame);
+  WriteFileAtomically(program + "Frames/f.ini",
+                      "[frame]\r\nftype=0\r\nmark=m.jpg\r\nshowshadow=1\r\n",
+                      Durability::kAtomicOnly);
+}
+
+struct World {
+  World() {
+    MakeProgramFolder(program);
+    std::filesystem::create_directories(albums);
+    InstallInitialSettings(*store, albums);
+    config.SetAddShadow(true);
+    album = std::make_unique<AlbumDesktop>(AlbumDesktopParts{
+        .fields = {slotPhotos, photosShown, lastPhotoChange, lastWallpaperChange, background},
+        .config = config,
+        .desktop = desktop,
+        .clock = clock,
+        .layout = [this]() -> const TLayersInfo& { return layout; },
+        .nextPhoto = [] { return std::string(); },  // every slot gets the placeholder
+        .nextWallpaper = [] { return std::string(); },
+        .screenSize = [] { return ScreenSize{320, 200}; },
+        .programFolder = program,
+        .wallpaperFile = albums + "Pictaro.bmp",
+        .albumFile = albums + "mark.png",
+        .renderThreads = 1});
+  }
+
+  std::string program = fuzz::Scratch() + "app/";
+  std::string albums = fuzz::Scratch() + "albums/";
+  std::shared_ptr<MemoryRegistryStore> store = std::make_shared<MemoryRegistryStore>();
+  TRegConfig config{store, nullptr};
+  TLayersInfo layout{albums + "1.ini"};
+  StillDesktop desktop;
+  ManualClock clock{EncodeDateTime(2026, 5, 4, 10, 0, 0)};
+  std::array<std::string, kMaxSlots> slotPhotos;
+  bool photosShown = true;
+  DateTime lastPhotoChange = 0;
+  DateTime lastWallpaperChange = 0;
+  std::string background;
+  std::unique_ptr<AlbumDesktop> album;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static World world;
+  fuzz::WriteInput(world.layout.path(), data, size);
+  try {
+    world.album->ComposeAlbum();
+  } catch (const Error&) {
+    return 0;  // refused, e.g. an album too large to hold
+  }
+  Bitmap mark;
+  LoadPictureByExtension(world.albums + "mark.png", mark);
+  if (mark.empty()) fuzz::Violated("mark.png is empty");
+  world.album->ComposeWallpaper("", 0);  // never throws: a failure keeps the old Pictaro.bmp
+  return 0;
+}
