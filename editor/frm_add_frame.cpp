@@ -4,7 +4,9 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPalette>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
@@ -22,8 +24,32 @@ namespace pictaro {
 namespace {
 
 constexpr int kThumbnailSide = 100;
-constexpr int kThumbnailCell = kThumbnailSide + 6;
+constexpr int kThumbnailCell = kThumbnailSide + 4;
 constexpr char kPlaceholder[] = "VarPhoto.JPG";
+
+// Thumbnails only: the picture centred in its cell, a light frame around the chosen one, no
+// caption and no fill behind it.
+class ThumbnailDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+    const QRect cell = option.rect;
+    const QRect picture(cell.center() - QPoint(kThumbnailSide / 2, kThumbnailSide / 2),
+                        QSize(kThumbnailSide, kThumbnailSide));
+    icon.paint(painter, picture, Qt::AlignCenter);
+    if (option.state & QStyle::State_Selected) {
+      painter->save();
+      painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
+      painter->drawRect(cell.adjusted(1, 1, -2, -2));
+      painter->restore();
+    }
+  }
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return {kThumbnailCell, kThumbnailCell};
+  }
+};
 
 bool IsReadablePicture(const std::string& path) {
   const PictureDecoder decoder = DecoderForPath(path);
@@ -83,6 +109,7 @@ TFrmAddFrame::TFrmAddFrame(QWidget* owner, std::string programFolder)
   frameselect->setUniformItemSizes(true);
   frameselect->setFrameShape(QFrame::NoFrame);
   frameselect->setSelectionMode(QAbstractItemView::SingleSelection);
+  frameselect->setItemDelegate(new ThumbnailDelegate(frameselect));
 
   iev = new LayerView(this);
   iev->setObjectName("iev");
@@ -91,7 +118,7 @@ TFrmAddFrame::TFrmAddFrame(QWidget* owner, std::string programFolder)
   iev->setBackgroundBrush(highlight);
   iev->Layers().SetBackgroundColour(ColourOf(highlight));
   iev->SetFitToWindow(true);
-  iev->setFixedWidth(400);
+  iev->setFixedWidth(375);
 
   bt_noframe = new QPushButton("No Frame", this);
   bt_noframe->setObjectName("bt_noframe");

@@ -9,7 +9,7 @@ set -uo pipefail
 
 app_dir=${PICTARO_APP_DIR:?}
 
-for tool in Xvfb xdotool import; do
+for tool in Xvfb xdotool import trayer; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
 done
 for program in Tessaly Corvana; do
@@ -48,8 +48,9 @@ shot() {  # name: the root window into PICTARO_E2E_SHOTS, when set
 # key=value of section $2 in INI file $1 ($3 the key).
 ini_value() {
   awk -v section="[$2]" -v key="$3" '
-    /^\[/ { inside = (tolower($0) == tolower(section)) ; next }
-    inside { split($0, kv, "="); if (tolower(kv[1]) == tolower(key)) { sub(/\r$/, "", $0); print substr($0, length(kv[1]) + 2); exit } }
+    { sub(/\r$/, "") }
+    /^\[/ { inside = (tolower($0) == tolower(section)); next }
+    inside { split($0, kv, "="); if (tolower(kv[1]) == tolower(key)) { print substr($0, length(kv[1]) + 2); exit } }
   ' "$1"
 }
 
@@ -57,25 +58,46 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$wo
 export XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/app" && chmod 0700 "$XDG_RUNTIME_DIR"
 cp -a "$app_dir/." "$work/app/"
-unset QT_QPA_PLATFORM PICTARO_TEST_NO_MODAL XDG_CURRENT_DESKTOP PICTARO_DESKTOP_BACKEND
-export PICTARO_DEBUG=1
+unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP WAYLAND_DISPLAY PICTARO_DESKTOP_BACKEND
+# Message boxes are logged, not shown: a box would wait for a click that never comes.
+export PICTARO_DEBUG=1 PICTARO_TEST_NO_MODAL=1
 
 Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset 3>"$work/display" 2>"$work/xvfb.err" &
 wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
 
-# --- Corvana's first start makes the settings and the first layout -------------------------
-"$work/app/Corvana" 2>"$work/corvana.log" &
-corvana=$!
-wait_for 150 grep -q "start-up complete" "$work/corvana.log" || fail "Corvana did not start"
+# --- a user with a photo folder, a wallpaper and a one-slot layout; Corvana running -----------
 albums="$XDG_DATA_HOME/Pictaro/Albums"
-current=$(ini_value "$albums/Albums.ini" main CurrentAlbumId)
-current=${current:-1}
+mkdir -p "$albums" "$XDG_CONFIG_HOME/Pictaro" "$work/photos"
+cp "$work/app/VarPhoto.JPG" "$work/photos/photo.jpg"
+printf '%s\r\n' "$work/photos" >"$work/app/dirs.lis"
+wallpaper=$(ls "$work/app/Wallpaper/"*.jpg 2>/dev/null | head -n1)
+[ -n "$wallpaper" ] || fail "no wallpaper in the program folder"
+current=1
 layout="$albums/$current.ini"
-
+printf '[main]\r\nCurrentAlbumId=1\r\nLastId=1\r\n[1]\r\nName=Holiday\r\n' >"$albums/Albums.ini"
 # One slot of 300 x 300 at the screen's left edge (l = 1280), 100 from the top; the 4:3
 # placeholder shows 300 x 225 there.
 printf '[main]\r\nLayersCount=1\r\nOffsetX=0\r\nOffsetY=100\r\n[layer0]\r\nl=1280\r\nt=100\r\nr=300\r\nb=300\r\nfn=\r\n' >"$layout"
+cat >"$XDG_CONFIG_HOME/Pictaro/registry.reg" <<REG
+REGEDIT4
+
+[HKEY_CURRENT_USER\\Control Panel\\Desktop]
+"Wallpaper"="$wallpaper"
+"WallpaperStyle"="2"
+"TileWallpaper"="0"
+REG
+
+# Corvana lives in the tray.
+trayer --edge bottom --align right --widthtype request --height 24 >/dev/null 2>&1 &
+sleep 0.5
+: >"$work/corvana.log"
+"$work/app/Corvana" 2>"$work/corvana.log" &
+corvana=$!
+wait_for 150 grep -q "start-up complete" "$work/corvana.log" || fail "Corvana did not start"
+# The editor shows the original wallpaper that Corvana adopts at its first tick.
+wait_for 100 grep -q '^"OriginalWp"="/' "$XDG_CONFIG_HOME/Pictaro/registry.reg" ||
+  fail "Corvana did not adopt the wallpaper"
 
 editor_window() {
   window=$(xdotool search --onlyvisible --name '^Layouts Editor --' 2>/dev/null | head -n1)
