@@ -22,8 +22,9 @@ EditorApplication& App() {
   static int argc = 1;
   static char name[] = "frm_main_test";
   static char* argv[] = {name, nullptr};
-  static EditorApplication app(argc, argv);
-  return app;
+  // Never destroyed: at exit the test devices QTest made would outlive the application.
+  static auto* app = new EditorApplication(argc, argv);
+  return *app;
 }
 
 class FrmMainTest : public ::testing::Test {
