@@ -152,7 +152,9 @@ wait_for 50 viewer_at "${bounds_of[$slot1_colour]}" ||
   fail "a click on slot 1 gave the viewer at $(viewer_bounds), expected ${bounds_of[$slot1_colour]}"
 received=$(clicks_received "$work/corvana.log")
 read -r vx vy vw vh <<<"${bounds_of[$slot1_colour]}"
-xdotool mousemove $((vx + 20)) $((vy + 20)) click 1
+# Held like a finger does: the library looks under the pointer when the button goes down, and a
+# release within microseconds (xdotool's click) could hide the viewer before it has looked.
+xdotool mousemove $((vx + 20)) $((vy + 20)) mousedown 1 sleep 0.15 mouseup 1
 wait_for 30 no_viewer || fail "a click on the viewer did not close it"
 sleep 0.3
 [ "$(clicks_received "$work/corvana.log")" = "$received" ] || fail "a click on the viewer was posted as a desktop click"
