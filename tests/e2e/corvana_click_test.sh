@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A click on a photo of the album on a real X server's bare desktop: Corvana with the real
 # qvmmousehook.so opens the viewer with that slot's photo, sized and centred for the screen; the
-# wheel zooms it about its centre, Esc and a click on it close it; a click beside the album or on
-# an ordinary window does nothing, one on a window marked as the desktop counts. Without the hook
-# library or in a Wayland session Corvana runs and clicks do nothing.
+# wheel zooms it about its centre; Esc, a click on it and another window taking the keyboard close
+# it; a click beside the album or on an ordinary window does nothing, one on a window marked as
+# the desktop counts. Without the hook library or in a Wayland session Corvana runs and clicks do
+# nothing.
 set -uo pipefail
 
 app_dir=${PICTARO_APP_DIR:?}
@@ -178,8 +179,9 @@ no_viewer || fail "a click on an ordinary window opened the viewer"
 xprop -id "$xev_window" -f _NET_WM_WINDOW_TYPE 32a -set _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_DESKTOP
 xdotool mousemove 860 115 click 1
 wait_for 50 viewer_at "${bounds_of[$slot0_colour]}" || fail "a click on the desktop window opened no viewer"
-xdotool key Escape
-wait_for 30 no_viewer || fail "Esc did not close the viewer over the desktop window"
+# Another window taking the keyboard deactivates the viewer, which closes.
+xdotool windowfocus "$xev_window"
+wait_for 30 no_viewer || fail "the viewer stayed when another window became active"
 kill %xev 2>/dev/null
 
 # --- SIGTERM: DelHook stops the watcher, Corvana ends cleanly -------------------------------------
