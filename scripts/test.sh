@@ -1,7 +1,26 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Pictaro and runs every test: model, widget and end-to-end.
+# Besides the normal build it builds the model, the platform layer and their unit tests with
+# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/) and runs them, and runs every
+# fuzz target for a short while on its seed corpus (build-fuzz/, clang). The last line is the
+# normal build's ctest summary; the exit status is non-zero when any of the three failed.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${PICTARO_BUILD_DIR:-$root/build}"
+asan="${PICTARO_ASAN_BUILD_DIR:-$root/build-asan}"
+fuzz_seconds="${PICTARO_FUZZ_SECONDS:-10}"
 bash "$root/scripts/build.sh"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
+
+failed=0
+cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTARO_SANITIZE=ON \
+  -DPICTARO_BUILD_GUI=OFF -DPICTARO_BUILD_BENCH=OFF >/dev/null
+cmake --build "$asan"
+# ImageMagick's own leaks (inside its coders) are suppressed; everything else is a failure.
+LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$asan" --output-on-failure -j "$(nproc)" --timeout 600 || failed=1
+
+PICTARO_FUZZ_BUILD_DIR="${PICTARO_FUZZ_BUILD_DIR:-$root/build-fuzz}" \
+  bash "$root/tests/fuzz/run_fuzzers.sh" "$fuzz_seconds" || failed=1
+
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 || failed=1
+exit "$failed"
