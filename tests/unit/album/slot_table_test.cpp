@@ -56,39 +56,36 @@ TEST(LoadSlotTable, CountIsLimitedToTheTable) {
   EXPECT_EQ(LoadSlotTable(layout, 1000, slots), 0);
 }
 
-struct HitCase {
-  const char* what;
-  std::int32_t x;
-  std::int32_t y;
-  int slot;
-};
-
-// Slot 0 at (100, 50) 200 x 100; slot 1 at (250, 120) 100 x 100 over its bottom-right corner;
-// slot 2 at (700, 0), listed but beyond the table's count.
-class SlotAtPointTest : public ::testing::TestWithParam<HitCase> {};
-
-TEST_P(SlotAtPointTest, Hits) {
+TEST(SlotAtPoint, BothEdgesCountAndTheLaterSlotIsOnTop) {
+  // Slot 0 at (100, 50) 200 x 100; slot 1 at (250, 120) 100 x 100 over its bottom-right corner;
+  // slot 2 at (700, 0), filled in but beyond the table's count.
   SlotRects slots{};
   slots[0] = {100, 50, 200, 100};
   slots[1] = {250, 120, 100, 100};
   slots[2] = {700, 0, 50, 50};
-  const HitCase& hit = GetParam();
-  EXPECT_EQ(SlotAtPoint(slots, 2, hit.x, hit.y), hit.slot) << hit.what;
+  struct HitCase {
+    const char* what;
+    std::int32_t x;
+    std::int32_t y;
+    int slot;
+  };
+  const HitCase cases[] = {
+      {"top-left corner", 100, 50, 0},
+      {"right edge column x = left + width", 300, 60, 0},
+      {"bottom edge row y = top + height", 110, 150, 0},
+      {"one column left of the box", 99, 60, -1},
+      {"one column right of the box", 301, 60, -1},
+      {"one row above the box", 110, 49, -1},
+      {"one row below the box", 110, 151, -1},
+      {"overlap: the later slot is on top", 260, 130, 1},
+      {"overlap corner shared by both", 300, 150, 1},
+      {"the later slot outside the overlap", 340, 210, 1},
+      {"an entry beyond the count is not looked at", 710, 10, -1},
+  };
+  for (const HitCase& hit : cases) {
+    EXPECT_EQ(SlotAtPoint(slots, 2, hit.x, hit.y), hit.slot) << hit.what;
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, SlotAtPointTest,
-    ::testing::Values(HitCase{"top-left corner", 100, 50, 0},
-                      HitCase{"right edge column x = left + width", 300, 60, 0},
-                      HitCase{"bottom edge row y = top + height", 110, 150, 0},
-                      HitCase{"one column left of the box", 99, 60, -1},
-                      HitCase{"one column right of the box", 301, 60, -1},
-                      HitCase{"one row above the box", 110, 49, -1},
-                      HitCase{"one row below the box", 110, 151, -1},
-                      HitCase{"overlap: the later slot is on top", 260, 130, 1},
-                      HitCase{"overlap corner shared by both", 300, 150, 1},
-                      HitCase{"the later slot outside the overlap", 340, 210, 1},
-                      HitCase{"an entry beyond the count is not looked at", 710, 10, -1}));
 
 TEST(SlotAtPoint, NoSlotsNoHit) {
   SlotRects slots{};
