@@ -268,6 +268,16 @@ bool StartsHexList(std::string_view line) {
          TrimBlanks(line).ends_with('\\');
 }
 
+// A line that can carry on a hex list: hex bytes, commas, blanks and backslashes only. A value
+// line or key header after a stray trailing backslash starts an entry of its own, so that a
+// value written after such a list is not taken into it.
+bool IsHexContinuation(std::string_view line) {
+  for (const char c : line) {
+    if (!IsHexDigit(c) && c != ',' && c != ' ' && c != '\t' && c != '\\') return false;
+  }
+  return true;
+}
+
 Entry OtherLine(std::string raw) {
   Entry entry;
   entry.raw = std::move(raw);
@@ -307,7 +317,8 @@ RegDocument Parse(std::string_view bytes) {
     std::string logical(lines[i].first);
     entry.raw = std::string(lines[i].first) + std::string(lines[i].second);
     if (StartsHexList(logical)) {
-      while (TrimBlanks(lines[i].first).ends_with('\\') && i + 1 < lines.size()) {
+      while (TrimBlanks(lines[i].first).ends_with('\\') && i + 1 < lines.size() &&
+             IsHexContinuation(lines[i + 1].first)) {
         ++i;
         logical += lines[i].first;
         entry.raw += std::string(lines[i].first) + std::string(lines[i].second);
