@@ -78,7 +78,8 @@ TFrmQuickStart::TFrmQuickStart(QWidget* owner, std::string programFolder, UserPr
 QGroupBox* TFrmQuickStart::BuildPhotoFolderGroup() {
   QGroupBox* group = NewGroup(this, "gb_photos", "1.Configure your photos folder:");
   lb_folder = NewFolderListBox(group, "lb_folder");
-  lb_folder->setMinimumSize(360, 90);
+  lb_folder->setMinimumWidth(360);
+  lb_folder->setFixedHeight(110);
   bt_Add = NewButton(group, "bt_Add", "&Add");
   bt_Delete = NewButton(group, "bt_Delete", "&Delete");
   auto* row = new QHBoxLayout(group);
@@ -111,7 +112,8 @@ QGroupBox* TFrmQuickStart::BuildWallpaperGroup() {
   cb_photofolder = NewCheckBox(group, "cb_photofolder", "Using Photos as Wallpaper");
   Label3 = NewLabel(group, "Label3", "Wallpaper Folders:");
   lb_wf = NewFolderListBox(group, "lb_wf");
-  lb_wf->setMinimumSize(360, 90);
+  lb_wf->setMinimumWidth(360);
+  lb_wf->setFixedHeight(90);
   Button1 = NewButton(group, "Button1", "&Add");
   bt_Del = NewButton(group, "bt_Del", "&Delete");
   Label4 = NewLabel(group, "Label4", "Interval Time:");

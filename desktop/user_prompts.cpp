@@ -47,7 +47,10 @@ std::optional<QString> QtUserPrompts::AskText(QWidget* owner, const QString& cap
   input.setInputMode(QInputDialog::TextInput);
   input.setTextValue(initial);
   // QInputDialog has no length limit of its own; its one line edit takes it.
-  if (auto* edit = input.findChild<QLineEdit*>()) edit->setMaxLength(maxLength);
+  if (auto* edit = input.findChild<QLineEdit*>()) {
+    edit->setMaxLength(maxLength);
+    edit->setMinimumWidth(260);  // room for a name of some length
+  }
   if (input.exec() != QDialog::Accepted) return std::nullopt;
   return input.textValue();
 }
@@ -62,7 +65,11 @@ bool QtUserPrompts::RunModal(QDialog& dialog) {
     LogSkipped(dialog.windowTitle());
     return false;
   }
-  return dialog.exec() == QDialog::Accepted;
+  DebugLog("dialog " + dialog.windowTitle().toStdString() + " shown");
+  const bool confirmed = dialog.exec() == QDialog::Accepted;
+  DebugLog("dialog " + dialog.windowTitle().toStdString() +
+           (confirmed ? " confirmed" : " closed"));
+  return confirmed;
 }
 
 }  // namespace pictaro

@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# Corvana's tray on a real X server: with no tray the user is told once and the album stays; a
+# tray started later (trayer) gets the icon; a right click opens the menu, "50%" stores 127 and
+# re-blends the same photo over the original wallpaper; a left click opens the menu too;
+# "Show/Hiden Photos" puts the original wallpaper back; "Exit" ends Corvana cleanly.
+set -uo pipefail
+
+app_dir=${PICTARO_APP_DIR:?}
+
+for tool in Xvfb xdotool import convert compare trayer xwininfo; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+done
+[ -x "$app_dir/Corvana" ] || { echo "FAIL: $app_dir/Corvana is not built"; exit 1; }
+
+work=$(mktemp -d /tmp/pictaro-e2e-tray-XXXXXX)
+cleanup() {
+  # Only this script's own background jobs that still run: Corvana, trayer and Xvfb.
+  local running
+  running=$(jobs -pr)
+  [ -n "$running" ] && kill -KILL $running 2>/dev/null
+  wait 2>/dev/null
+  [ -n "${PICTARO_KEEP_E2E:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  for log in "$work"/*.log; do [ -f "$log" ] && { echo "--- $log"; cat "$log"; }; done
+  exit 1
+}
+
+# Waits up to $1 tenths of a second for the command in the remaining arguments to succeed.
+wait_for() {
+  local tries=$1; shift
+  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+# "R,G,B" of pixel ($2, $3) of picture $1.
+pixel() {
+  local p="p{$2,$3}"
+  convert "$1" -format "%[fx:int(255*$p.r+.5)],%[fx:int(255*$p.g+.5)],%[fx:int(255*$p.b+.5)]" info:
+}
+
+capture_root() { import -window root "png:$1" 2>/dev/null; }
+# Whether the root window's pixel ($1, $2) is within 2 of "R,G,B" $3.
+root_near() {
+  capture_root "$work/now.png" || return 1
+  local r g b er eg eb
+  IFS=, read -r r g b <<<"$(pixel "$work/now.png" "$1" "$2")"
+  IFS=, read -r er eg eb <<<"$3"
+  (( r - er <= 2 && er - r <= 2 && g - eg <= 2 && eg - g <= 2 && b - eb <= 2 && eb - b <= 2 ))
+}
+registry_has() { grep -q "^\"$1\"=$2" "$XDG_CONFIG_HOME/Pictaro/registry.reg"; }
+
+# --- a user of its own: two one-colour photos, one big slot, a green wallpaper -----------------
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/app" "$work/photos" && chmod 0700 "$XDG_RUNTIME_DIR"
+cp -a "$app_dir/." "$work/app/"
+unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP WAYLAND_DISPLAY XDG_SESSION_TYPE PICTARO_DESKTOP_BACKEND
+unset PICTARO_TEST_NO_MODAL
+export PICTARO_DEBUG=1
+
+albums="$XDG_DATA_HOME/Pictaro/Albums"
+mkdir -p "$albums" "$XDG_CONFIG_HOME/Pictaro"
+convert -size 400x300 xc:'#FF0000' "PNG24:$work/photos/red.png"
+convert -size 400x300 xc:'#0000FF' "PNG24:$work/photos/blue.png"
+convert -size 1280x800 xc:'#00FF00' "PNG24:$work/green.png"
+printf '%s\r\n' "$work/photos" >"$work/app/dirs.lis"
+printf '[main]\r\nCurrentAlbumId=1\r\nLastId=1\r\n[1]\r\nName=One\r\n' >"$albums/Albums.ini"
+# One slot without a frame; the offsets put it at x 680..1080, y 200..500 of the 1280 x 800 screen.
+printf '[main]\r\nLayersCount=1\r\nOffsetX=200\r\nOffsetY=200\r\n[layer0]\r\nl=600\r\nt=200\r\nr=400\r\nb=300\r\nfn=\r\n' \
+  >"$albums/1.ini"
+cat >"$XDG_CONFIG_HOME/Pictaro/registry.reg" <<REG
+REGEDIT4
+
+[HKEY_CURRENT_USER\\Software\\Pictaro]
+"AddShadow"=dword:00000000
+"Transparency"=dword:000000ff
+"AutoChange"=dword:00000000
+"ChangeWallpaper"=dword:00000000
+
+[HKEY_CURRENT_USER\\Control Panel\\Desktop]
+"Wallpaper"="$work/green.png"
+"WallpaperStyle"="0"
+"TileWallpaper"="0"
+REG
+slot_x=880 slot_y=350 outside_x=200 outside_y=600
+green="0,255,0"
+declare -A blend_of=([255,0,0]="127,128,0" [0,0,255]="0,128,127")
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset 3>"$work/display" 2>"$work/xvfb.err" &
+wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# --- no tray at all: told once, the album goes on ----------------------------------------------
+"$work/app/Corvana" 2>"$work/corvana.log" &
+corvana=$!
+wait_for 150 grep -q "start-up complete" "$work/corvana.log" || fail "start-up did not complete"
+album_shown() {
+  capture_root "$work/now.png" || return 1
+  [ -n "${blend_of[$(pixel "$work/now.png" $slot_x $slot_y)]:-}" ]
+}
+wait_for 100 album_shown || fail "the album did not appear on the root window"
+photo=$(pixel "$work/now.png" $slot_x $slot_y)
+find_notice() { notice=$(xdotool search --onlyvisible --name '^Pictaro$' 2>/dev/null | head -n1); [ -n "$notice" ]; }
+wait_for 100 find_notice || fail "no notice that the desktop has no tray"
+grep -q "message box \[Pictaro\]: Pictaro found no system tray" "$work/corvana.log" ||
+  fail "the notice does not say that there is no tray"
+xdotool key --clearmodifiers Return
+wait_for 50 bash -c "! xdotool search --onlyvisible --name '^Pictaro\$' >/dev/null 2>&1" ||
+  fail "the notice did not close"
+kill -0 "$corvana" 2>/dev/null || fail "Corvana ended after the notice"
+sleep 1
+[ "$(grep -c "no system tray on this desktop" "$work/corvana.log")" -eq 1 ] || fail "the notice came twice"
+
+# --- a tray appears: the icon docks in it ------------------------------------------------------
+trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
+# Sets icon_x, icon_y: the middle of Corvana's icon in the tray.
+icon_docked() {
+  local id
+  id=$(xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ {found = 1} found && /"Corvana": \("Corvana" "Corvana"\)/ {print $1; exit}')
+  [ -n "$id" ] || return 1
+  local X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  icon_x=$((X + WIDTH / 2)) icon_y=$((Y + HEIGHT / 2))
+  ((WIDTH > 4))
+}
+wait_for 100 icon_docked || fail "the icon did not dock into the tray"
+sleep 0.5
+
+# The popup menu while it is shown; items are chosen with the keyboard the menu grabs.
+menu_shown() {
+  local id
+  for id in $(xdotool search --onlyvisible --class Corvana 2>/dev/null); do
+    local HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^HEIGHT=')"
+    ((HEIGHT > 150)) && return 0
+  done
+  return 1
+}
+menu_hidden() { ! menu_shown; }
+open_menu() {  # $1: mouse button
+  xdotool mousemove "$icon_x" "$icon_y" click "$1"
+  wait_for 30 menu_shown || fail "button $1 on the icon opened no menu"
+  sleep 0.3
+}
+keys() { for key in "$@"; do xdotool key "$key"; sleep 0.15; done; }
+
+# --- right click, Options > Set Transparency > 50% ---------------------------------------------
+capture_root "$work/before.png" || fail "could not capture the root window"
+before=$(pixel "$work/before.png" $slot_x $slot_y)
+[ "$before" = "$photo" ] || fail "the slot shows $before, expected the photo $photo"
+open_menu 3
+# Show/Hiden Photos, Change Photos, Select Layouts, Edit Layout, Layouts Manager, Change
+# Wallpaper, Change Wallpaper Settings, Options; then Config Photos Folder, Set interval, Double
+# click action, Set Transparency; then 25%, 50%.
+keys Down Down Down Down Down Down Down Down Right Down Down Down Right Down Return
+wait_for 50 registry_has Transparency 'dword:0000007f' || fail "50% did not store 127"
+wait_for 50 root_near $slot_x $slot_y "${blend_of[$photo]}" ||
+  fail "the slot shows $(pixel "$work/now.png" $slot_x $slot_y) after 50%, expected ${blend_of[$photo]}"
+capture_root "$work/after.png"
+changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)
+[ "${changed%% *}" -gt 100000 ] || fail "only $changed pixels changed with the blend"
+[ "$(pixel "$work/after.png" $outside_x $outside_y)" = "$green" ] || fail "the wallpaper beside the album changed"
+
+# --- a left click opens the menu as well -------------------------------------------------------
+open_menu 1
+keys Escape
+wait_for 30 menu_hidden || fail "Escape did not close the menu"
+
+# --- Show/Hiden Photos: the original wallpaper comes back --------------------------------------
+open_menu 3
+keys Down Return
+wait_for 50 root_near $slot_x $slot_y "$green" || fail "hiding the photos did not restore the wallpaper"
+grep -q "^\"Wallpaper\"=\"$work/green.png\"" "$XDG_CONFIG_HOME/Pictaro/registry.reg" ||
+  fail "the desktop's wallpaper value is not the original"
+
+# --- Exit: a clean end ---------------------------------------------------------------------------
+open_menu 3
+keys Up Return
+wait_for 100 bash -c "! kill -0 $corvana 2>/dev/null" || fail "Exit did not end Corvana"
+wait "$corvana"; status=$?
+[ "$status" -eq 0 ] || fail "Corvana ended with status $status"
+grep -q "shut down" "$work/corvana.log" || fail "the shut-down steps did not run"
+root_near $outside_x $outside_y "$green" || fail "the wallpaper is not the original after Exit"
+
+echo "PASS"
