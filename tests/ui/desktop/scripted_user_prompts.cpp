@@ -60,8 +60,9 @@ void EnsureApplication() {
   static int argc = 1;
   static char name[] = "corvana_ui_test";
   static char* argv[] = {name, nullptr};
-  static ReportingApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);
+  // Never destroyed: tearing Qt's input devices down among the exit handlers crashes.
+  static auto* app = new ReportingApplication(argc, argv);
+  app->setQuitOnLastWindowClosed(false);
 }
 
 TempUser::TempUser() {
