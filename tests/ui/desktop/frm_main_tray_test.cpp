@@ -36,8 +36,9 @@ class FrmMainTray : public ::testing::Test {
     WriteFile(user_.program() + "dirs.lis", photos + "\r\n");
     // The user's own wallpaper, as the headless desktop keeps it.
     RegistryFile desktop(user_.registryPath());
-    original_ = user_.MakeFolder("Own") + "/sea.jpg";
-    std::filesystem::copy_file(placeholder, original_);
+    original_ = user_.MakeFolder("Own") + "/dawn.jpg";
+    std::filesystem::copy_file(std::string(PICTARO_SOURCE_DIR) + "/data/app/Wallpaper/dawn.jpg",
+                               original_);
     desktop.setValue(kDesktopKey, "Wallpaper", RegValue::String(original_));
     desktop.setValue(kDesktopKey, "WallpaperStyle", RegValue::String("2"));
     desktop.setValue(kDesktopKey, "TileWallpaper", RegValue::String("0"));
@@ -303,6 +304,26 @@ TEST_F(FrmMainTray, ChangeWallpaperDoesNothingWhileTheBackgroundChangeIsOff) {
   const auto stamp = std::filesystem::last_write_time(user_.albumsFolder() + "Pictaro.bmp");
   Item("ChangeWallpaper1").trigger();
   EXPECT_EQ(std::filesystem::last_write_time(user_.albumsFolder() + "Pictaro.bmp"), stamp);
+}
+
+TEST_F(FrmMainTray, ChangeWallpaperDrawsABackgroundFromThePhotosWhenSoSet) {
+  Start();
+  config_->SetChangeWallpaper(true);
+  config_->SetUsingPhotos(true);
+  const std::string wallpaper = Wallpaper();
+  Item("ChangeWallpaper1").trigger();
+  EXPECT_NE(Wallpaper(), wallpaper);  // the photo instead of the user's own picture
+  EXPECT_EQ(DesktopValue("Wallpaper"), user_.albumsFolder() + "Pictaro.bmp");
+}
+
+TEST_F(FrmMainTray, ALayoutChosenWhileThePhotosAreHiddenIsPutOnTheDesktop) {
+  Start();
+  albums_->AddAlbum("Empty");
+  Item("miShowHidenAlbum").trigger();
+  ASSERT_EQ(DesktopValue("Wallpaper"), original_);
+  OpenMenu();
+  Item("miAlbums").menu()->actions().back()->trigger();
+  EXPECT_EQ(DesktopValue("Wallpaper"), user_.albumsFolder() + "Pictaro.bmp");
 }
 
 TEST_F(FrmMainTray, EditLayoutStartsTheEditorWithoutArguments) {
