@@ -12,8 +12,10 @@ fuzz_seconds="${PICTARO_FUZZ_SECONDS:-10}"
 bash "$root/scripts/build.sh"
 
 failed=0
-cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTARO_SANITIZE=ON \
-  -DPICTARO_BUILD_GUI=OFF -DPICTARO_BUILD_BENCH=OFF >/dev/null
+# -O1 with line tables only: what the sanitizers need, and quicker to compile than -O2 -g.
+cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_C_FLAGS="-O1 -g1" \
+  -DCMAKE_CXX_FLAGS="-O1 -g1" -DPICTARO_SANITIZE=ON -DPICTARO_BUILD_GUI=OFF \
+  -DPICTARO_BUILD_BENCH=OFF >/dev/null
 cmake --build "$asan"
 # ImageMagick's own leaks (inside its coders) are suppressed; everything else is a failure.
 LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -62,6 +63,9 @@ struct FileKind {
   std::function<void(const std::string&, int)> write;
   std::function<std::optional<int>(const std::string&)> read;
 };
+
+// Test names and failure messages show the kind's name, not its bytes.
+void PrintTo(const FileKind& kind, std::ostream* out) { *out << kind.name; }
 
 // ---- registry file: one long string value; another value must survive every write ----------
 
