@@ -27,8 +27,9 @@ ReportingApplication& App() {
   static int argc = 1;
   static char name[] = "frm_img_show_test";
   static char* argv[] = {name, nullptr};
-  static ReportingApplication app(argc, argv);
-  return app;
+  // Never destroyed: tearing Qt down among the exit handlers crashes after the last test.
+  static auto* app = new ReportingApplication(argc, argv);
+  return *app;
 }
 
 void RunFor(int ms) {
