@@ -151,7 +151,10 @@ void TFrmMain::LoadHookLibrary() {
 
 void TFrmMain::FormCloseQuery() {
   closeRequested_ = true;
-  QCoreApplication::quit();
+  // exit() rather than quit(): quit() is ignored until the main loop runs, and a close request
+  // may come while start-up's quick start, or any other modal dialog, runs its own loop. exit()
+  // ends every running loop and makes later dialogs return at once.
+  QCoreApplication::exit(0);
 }
 
 void TFrmMain::WMDesktopClick(std::int32_t x, std::int32_t y) {
