@@ -75,17 +75,24 @@ PICTARO_DEBUG=1 "$app/Corvana" 2>"$out/corvana.log" &
 corvana=$!
 started+=("$corvana")
 
+# The album is on the root window when the desktop values name "Pictaro.bmp" and the screen
+# shows that picture everywhere but under the tray's panel (a strip 24 pixels high at the top).
 album_on_root() {
-  local shown
+  local shown differing
   shown=$("$wallpaper_tool" get 2>/dev/null | head -n1)
   [[ "$shown" == */Pictaro.bmp ]] || return 1
   import -window root "png:$out/desktop.png" 2>/dev/null || return 1
-  [ "$(compare -metric AE "$out/desktop.png" "$shown" null: 2>&1)" = "0" ]
+  differing=$(compare -metric AE "$out/desktop.png" "$shown" null: 2>&1) || true
+  [[ "$differing" =~ ^[0-9]+$ ]] && [ "$differing" -le $((1920 * 24)) ]
 }
-if ! wait_for 600 album_on_root; then
-  echo "The album did not reach the desktop; see $out/corvana.log"
-  exit 1
-fi
+deadline=$((SECONDS + 60))
+until album_on_root; do
+  if [ "$SECONDS" -ge "$deadline" ]; then
+    echo "The album did not reach the desktop within a minute; see $out/corvana.log"
+    exit 1
+  fi
+  sleep 0.5
+done
 echo "The desktop with the album: $out/desktop.png"
 
 kill -TERM "$corvana"
