@@ -9,6 +9,7 @@
 #include "platform/desktop_backend_gnome.h"
 #include "platform/desktop_backend_headless.h"
 #include "platform/desktop_backend_kde.h"
+#include "platform/desktop_backend_registry.h"
 #include "platform/desktop_backend_x11.h"
 #include "platform/desktop_backend_xfce.h"
 
@@ -49,8 +50,14 @@ std::unique_ptr<DesktopBackend> MakeBackend(const std::string& name,
     return std::make_unique<XfceDesktopBackend>(CurrentXfceBackdrop(environment.display));
   }
   if (name == "kde") return std::make_unique<KdeDesktopBackend>(registry);
-  if (name == "x11") return std::make_unique<X11DesktopBackend>(registry, environment.display);
-  if (name == "headless") return std::make_unique<HeadlessDesktopBackend>(registry);
+  if (name == "x11") {
+    SeedRegistryWallpaper(registry);
+    return std::make_unique<X11DesktopBackend>(registry, environment.display);
+  }
+  if (name == "headless") {
+    SeedRegistryWallpaper(registry);
+    return std::make_unique<HeadlessDesktopBackend>(registry);
+  }
   throw Error("PICTARO_DESKTOP_BACKEND is \"" + name +
               "\", which is none of gnome, xfce, kde, x11 and headless");
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string>
+#include <utility>
 
 #include "model/core/error.h"
 #include "model/settings/registry_store.h"
@@ -29,6 +30,14 @@ DesktopWallpaper ReadRegistryWallpaper(const RegistryStore& registry) {
   wallpaper.style = DesktopNumber(registry.readString(kDesktopKey, "WallpaperStyle"), "WallpaperStyle");
   wallpaper.tile = DesktopNumber(registry.readString(kDesktopKey, "TileWallpaper"), "TileWallpaper");
   return wallpaper;
+}
+
+void SeedRegistryWallpaper(RegistryStore& registry) {
+  const std::pair<const char*, const char*> values[] = {
+      {"Wallpaper", ""}, {"WallpaperStyle", "0"}, {"TileWallpaper", "0"}};
+  for (const auto& [name, value] : values) {
+    if (!registry.valueExists(kDesktopKey, name)) registry.writeString(kDesktopKey, name, value);
+  }
 }
 
 void WriteRegistryWallpaper(RegistryStore& registry, const DesktopWallpaper& wallpaper) {

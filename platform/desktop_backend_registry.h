@@ -16,6 +16,12 @@ inline constexpr char kColoursKey[] = "Control Panel\\Colors";
 // missing or not a decimal number.
 DesktopWallpaper ReadRegistryWallpaper(const RegistryStore& registry);
 
+// A new user's registry file has no desktop values at all, where a desktop that keeps them always
+// has them. Writes each missing one as a desktop without a picture has it ("", "0", "0") and
+// leaves every existing value alone, so that a fresh start adopts "no picture" as the original
+// instead of failing on every tick.
+void SeedRegistryWallpaper(RegistryStore& registry);
+
 // Writes "Wallpaper", then "WallpaperStyle" and "TileWallpaper" in decimal, all as strings.
 void WriteRegistryWallpaper(RegistryStore& registry, const DesktopWallpaper& wallpaper);
 

@@ -3,6 +3,7 @@
 #include "model/core/error.h"
 #include "model/settings/registry_store.h"
 #include "platform/desktop_backend_choice.h"
+#include "platform/desktop_backend_registry.h"
 #include "platform/desktop_backend_reload.h"
 
 namespace pictaro {
@@ -53,6 +54,22 @@ TEST(DesktopBackendChoice, ForcedBackendsAreBuiltAndUnknownOnesRefused) {
   EXPECT_EQ(reason, "");
   EXPECT_EQ(CreateDesktopBackend({"", ":99", "", "X11"}, registry)->name(), "x11");
   EXPECT_THROW(CreateDesktopBackend({"", "", "", "windows"}, registry), Error);
+}
+
+TEST(DesktopBackendChoice, ANewUsersRegistryBackendReadsNoPictureAndKeepsExistingValues) {
+  MemoryRegistryStore fresh;
+  EXPECT_EQ(CreateDesktopBackend({"", "", "", "headless"}, fresh)->ReadDesktopSettings(),
+            (DesktopWallpaper{"", 0, 0}));
+
+  MemoryRegistryStore used;
+  used.writeString(kDesktopKey, "Wallpaper", "/home/me/sea.png");
+  used.writeString(kDesktopKey, "WallpaperStyle", "6");
+  EXPECT_EQ(CreateDesktopBackend({"", "", "", "headless"}, used)->ReadDesktopSettings(),
+            (DesktopWallpaper{"/home/me/sea.png", 6, 0}));
+
+  MemoryRegistryStore damaged;
+  damaged.writeString(kDesktopKey, "WallpaperStyle", "abc");
+  EXPECT_THROW(CreateDesktopBackend({"", "", "", "headless"}, damaged)->ReadDesktopSettings(), Error);
 }
 
 TEST(ReloadSpelling, NamesTheSameFileOtherwiseAndIsUndone) {
