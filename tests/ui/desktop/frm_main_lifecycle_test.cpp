@@ -66,6 +66,8 @@ class FrmMainLifecycle : public ::testing::Test {
     setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
     setenv("PICTARO_TEST_NO_MODAL", "1", 1);
     setenv("PICTARO_DEBUG", "1", 1);
+    // Never the real desktop of whoever runs the tests.
+    setenv("PICTARO_DESKTOP_BACKEND", "headless", 1);
   }
   void TearDown() override {
     std::error_code ignored;
