@@ -6,6 +6,8 @@
 # normal build's ctest summary; the exit status is non-zero when any of the three failed.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Let the compiler cache serve clones of the project in other folders too (CI builds a fresh one).
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 build="${PICTARO_BUILD_DIR:-$root/build}"
 asan="${PICTARO_ASAN_BUILD_DIR:-$root/build-asan}"
 fuzz_seconds="${PICTARO_FUZZ_SECONDS:-10}"
