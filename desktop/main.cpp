@@ -36,7 +36,7 @@ int RunCorvana(pictaro::ReportingApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  pictaro::ReportingApplication app(argc, argv);
+  pictaro::ReportingApplication app(argc, argv, pictaro::kCorvanaErrorReport);
   app.setApplicationName("Corvana");
   // The main window is never shown; closing the last dialog must not end the program.
   app.setQuitOnLastWindowClosed(false);

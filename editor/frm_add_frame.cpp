@@ -78,7 +78,7 @@ QIcon Thumbnail(const std::string& path) {
                                                  Qt::SmoothTransformation);
     return QIcon(QPixmap::fromImage(image));
   } catch (const std::exception& error) {
-    EditorDebugLog(std::string("thumbnail: ") + error.what());
+    DebugLog(std::string("thumbnail: ") + error.what());
     return {};
   }
 }
@@ -167,7 +167,7 @@ void TFrmAddFrame::LoadFrameGroups() {
     const IniFile list(programFolder_ + "Frames/frames.ini");
     for (const std::string& group : list.keys("frames")) cb_frame->addItem(QString::fromStdString(group));
   } catch (const std::exception& error) {
-    EditorDebugLog(std::string("frame groups: ") + error.what());
+    DebugLog(std::string("frame groups: ") + error.what());
   }
   if (cb_frame->count() > 0) cb_frame->setCurrentIndex(0);
 }

@@ -33,7 +33,7 @@ std::uint32_t AskDesktopColour(TRegConfig& config) {
   try {
     return CreateDesktopBackend(DesktopEnvironment::FromProcess(), config.store())->DesktopColour();
   } catch (const std::exception& error) {
-    EditorDebugLog(std::string("desktop colour: ") + error.what());
+    DebugLog(std::string("desktop colour: ") + error.what());
     return kDefaultDesktopColour;
   }
 }
@@ -128,7 +128,7 @@ void TFrmMain::WatchCloseRequests() {
   try {
     signalWatch_ = std::make_unique<SignalWatch>(std::initializer_list<int>{SIGTERM, SIGINT, SIGHUP});
   } catch (const std::exception& error) {
-    EditorDebugLog(std::string("no signal watch: ") + error.what());
+    DebugLog(std::string("no signal watch: ") + error.what());
     return;
   }
   signalNotifier_ = new QSocketNotifier(signalWatch_->fd(), QSocketNotifier::Read, this);
@@ -162,7 +162,7 @@ void TFrmMain::LoadLayout(int id) {
                    setup_.screen);
   layoutLoaded_ = true;
   iev_main->Refresh();
-  EditorDebugLog("layout " + std::to_string(id) + " loaded with " +
+  DebugLog("layout " + std::to_string(id) + " loaded with " +
                  std::to_string(layers.Count() - 1) + " slots");
 }
 
@@ -249,7 +249,7 @@ void TFrmMain::SaveLayout() {
   TLayersInfo layout(AlbumsFolder_ + std::to_string(LayoutId_) + ".ini");
   SaveLayoutLayers(iev_main->Layers(), layout, setup_.screen);
   const bool posted = setup_.postToCorvana && setup_.postToCorvana({WM_LAYOUTSAVED, LayoutId_, 0});
-  EditorDebugLog("layout " + std::to_string(LayoutId_) + " saved" +
+  DebugLog("layout " + std::to_string(LayoutId_) + " saved" +
                  (posted ? ", Corvana told" : ", Corvana not running"));
 }
 

@@ -7,7 +7,7 @@
 #include "editor/frm_main.h"
 
 int main(int argc, char** argv) {
-  pictaro::EditorApplication app(argc, argv);
+  pictaro::ReportingApplication app(argc, argv, pictaro::kEditorErrorReport);
   app.setApplicationName("Tessaly");
   pictaro::EditorSetup setup = pictaro::EditorSetup::ForCurrentProcess();
   app.setWindowIcon(QIcon(QString::fromStdString(setup.programFolder) + "icons/pictaro-editor-48.png"));

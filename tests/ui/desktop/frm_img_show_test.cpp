@@ -28,7 +28,7 @@ ReportingApplication& App() {
   static char name[] = "frm_img_show_test";
   static char* argv[] = {name, nullptr};
   // Never destroyed: tearing Qt down among the exit handlers crashes after the last test.
-  static auto* app = new ReportingApplication(argc, argv);
+  static auto* app = new ReportingApplication(argc, argv, kCorvanaErrorReport);
   return *app;
 }
 

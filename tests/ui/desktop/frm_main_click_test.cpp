@@ -28,7 +28,7 @@ ReportingApplication& App() {
   static int argc = 1;
   static char name[] = "frm_main_click_test";
   static char* argv[] = {name, nullptr};
-  static ReportingApplication app(argc, argv);
+  static ReportingApplication app(argc, argv, kCorvanaErrorReport);
   return app;
 }
 

@@ -61,7 +61,7 @@ void EnsureApplication() {
   static char name[] = "corvana_ui_test";
   static char* argv[] = {name, nullptr};
   // Never destroyed: tearing Qt's input devices down among the exit handlers crashes.
-  static auto* app = new ReportingApplication(argc, argv);
+  static auto* app = new ReportingApplication(argc, argv, kCorvanaErrorReport);
   app->setQuitOnLastWindowClosed(false);
 }
 

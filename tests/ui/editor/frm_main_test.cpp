@@ -18,12 +18,12 @@
 namespace pictaro {
 namespace {
 
-EditorApplication& App() {
+ReportingApplication& App() {
   static int argc = 1;
   static char name[] = "frm_main_test";
   static char* argv[] = {name, nullptr};
   // Never destroyed: at exit the test devices QTest made would outlive the application.
-  static auto* app = new EditorApplication(argc, argv);
+  static auto* app = new ReportingApplication(argc, argv, kEditorErrorReport);
   return *app;
 }
 

@@ -1,4 +1,4 @@
-#include "desktop/error_report.h"
+#include "platform/ui/error_report.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,19 +12,26 @@ bool EnvironmentFlag(const char* name) {
   return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
 }
 
+ErrorReportIdentity& Identity() {
+  static ErrorReportIdentity identity{"", "pictaro"};
+  return identity;
+}
+
 }  // namespace
+
+void SetErrorReportIdentity(const ErrorReportIdentity& identity) { Identity() = identity; }
 
 void DebugLog(const std::string& text) {
   if (!EnvironmentFlag("PICTARO_DEBUG")) return;
-  std::fprintf(stderr, "pictaro: %s\n", text.c_str());
+  std::fprintf(stderr, "%s: %s\n", Identity().logTag, text.c_str());
   std::fflush(stderr);
 }
 
 void ShowMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon) {
   const bool headless = EnvironmentFlag("PICTARO_TEST_NO_MODAL");
   if (headless || EnvironmentFlag("PICTARO_DEBUG")) {
-    std::fprintf(stderr, "pictaro: message box [%s]: %s\n", caption.toUtf8().constData(),
-                 text.toUtf8().constData());
+    std::fprintf(stderr, "%s: message box [%s]: %s\n", Identity().logTag,
+                 caption.toUtf8().constData(), text.toUtf8().constData());
     std::fflush(stderr);
   }
   if (headless) return;
@@ -33,11 +40,15 @@ void ShowMessageBox(const QString& caption, const QString& text, QMessageBox::Ic
 }
 
 void ShowErrorReport(const std::string& text) {
-  ShowMessageBox(QString::fromUtf8(kApplicationTitle), QString::fromStdString(text),
+  ShowMessageBox(QString::fromUtf8(Identity().title), QString::fromStdString(text),
                  QMessageBox::Critical);
 }
 
-ReportingApplication::ReportingApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+ReportingApplication::ReportingApplication(int& argc, char** argv,
+                                           const ErrorReportIdentity& identity)
+    : QApplication(argc, argv) {
+  SetErrorReportIdentity(identity);
+}
 
 bool ReportingApplication::notify(QObject* receiver, QEvent* event) {
   bool handled = false;
