@@ -6,51 +6,15 @@
 # With dbus-run-session and the GNOME schema at hand, the same start and exit on the GNOME
 # backend, read back with gsettings.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 app_dir=${PICTARO_APP_DIR:?}
 binary_dir=${PICTARO_BINARY_DIR:?}
 wallpaper_tool="$binary_dir/tests/pictaro_desktop_wallpaper"
 
-for tool in Xvfb import convert compare; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
-done
-[ -x "$app_dir/Corvana" ] || { echo "FAIL: $app_dir/Corvana is not built"; exit 1; }
-[ -x "$wallpaper_tool" ] || { echo "FAIL: $wallpaper_tool is not built"; exit 1; }
-
-work=$(mktemp -d /tmp/pictaro-e2e-album-XXXXXX)
-cleanup() {
-  # Only this script's own background jobs that still run: Corvana and Xvfb.
-  local running
-  running=$(jobs -pr)
-  [ -n "$running" ] && kill -KILL $running 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  for log in "$work"/*.log; do [ -f "$log" ] && { echo "--- $log"; cat "$log"; }; done
-  exit 1
-}
-
-# Waits up to $1 tenths of a second for the command in the remaining arguments to succeed.
-wait_for() {
-  local tries=$1; shift
-  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-
-# "R,G,B" of pixel ($2, $3) of picture $1.
-pixel() {
-  local p="p{$2,$3}"
-  convert "$1" -format "%[fx:int(255*$p.r+.5)],%[fx:int(255*$p.g+.5)],%[fx:int(255*$p.b+.5)]" info:
-}
-
-capture_root() { import -window root "png:$work/root.png" 2>/dev/null; }
-
-# True when the root window shows colour $3 at ($1, $2).
-root_shows() { capture_root && [ "$(pixel "$work/root.png" "$1" "$2")" = "$3" ]; }
+require_tools Xvfb import convert compare
+require_built "$app_dir/Corvana" "$wallpaper_tool"
+make_work_folder album
 
 expect_root() {  # x y colour what
   [ "$(pixel "$work/root.png" "$1" "$2")" = "$3" ] ||
@@ -62,11 +26,7 @@ registry_value() {  # name: the value's text as the registry file holds it
 }
 
 # --- a user of its own, with photos, a one-slot layout and a wallpaper of their own ------------
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/app" "$work/photos" "$work/pictures" &&
-  chmod 0700 "$XDG_RUNTIME_DIR"
-cp -a "$app_dir/." "$work/app/"
+make_private_user "$work/photos" "$work/pictures"
 unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP WAYLAND_DISPLAY PICTARO_DESKTOP_BACKEND
 export PICTARO_DEBUG=1 PICTARO_TEST_NO_MODAL=1
 
@@ -95,9 +55,7 @@ REGEDIT4
 "TileWallpaper"="0"
 REG
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset 3>"$work/display" 2>"$work/xvfb.err" &
-wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb
 
 # Album on screen: x 1280 - 200 - 20 = 1060 .. 1259, y 30 .. 179. Red at transparency 191 over
 # green: (255 * 191 / 255, 255 * 64 / 255, 0); over yellow: (255, 64, 0).
@@ -142,7 +100,7 @@ expect_root 1260 30 "255,255,0" "right of the album over the new wallpaper"
 
 # --- SIGTERM: the user's wallpaper comes back exactly as it was read ----------------------------
 kill -TERM "$corvana"
-wait_for 100 bash -c "! kill -0 $corvana 2>/dev/null" || fail "SIGTERM did not end Corvana"
+wait_for 100 ended "$corvana" || fail "SIGTERM did not end Corvana"
 wait "$corvana"; status=$?
 [ "$status" -eq 0 ] || fail "Corvana ended with status $status"
 [ "$("$wallpaper_tool" get | tr '\n' ' ')" = "$second 2 0 " ] ||

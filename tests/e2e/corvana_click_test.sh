@@ -6,51 +6,18 @@
 # the desktop counts. Without the hook library or in a Wayland session Corvana runs and clicks do
 # nothing.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 app_dir=${PICTARO_APP_DIR:?}
 binary_dir=${PICTARO_BINARY_DIR:?}
 
-for tool in Xvfb xdotool import convert xprop xev; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
-done
-[ -x "$app_dir/Corvana" ] || { echo "FAIL: $app_dir/Corvana is not built"; exit 1; }
+require_tools Xvfb xdotool import convert xprop xev
+require_built "$app_dir/Corvana"
 [ -f "$app_dir/qvmmousehook.so" ] || { echo "FAIL: $app_dir/qvmmousehook.so is not built"; exit 1; }
-
-work=$(mktemp -d /tmp/pictaro-e2e-click-XXXXXX)
-cleanup() {
-  # Only this script's own background jobs that still run: Corvana, xev and Xvfb.
-  local running
-  running=$(jobs -pr)
-  [ -n "$running" ] && kill -KILL $running 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  for log in "$work"/*.log; do [ -f "$log" ] && { echo "--- $log"; cat "$log"; }; done
-  exit 1
-}
-
-# Waits up to $1 tenths of a second for the command in the remaining arguments to succeed.
-wait_for() {
-  local tries=$1; shift
-  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-
-# "R,G,B" of pixel ($2, $3) of picture $1.
-pixel() {
-  local p="p{$2,$3}"
-  convert "$1" -format "%[fx:int(255*$p.r+.5)],%[fx:int(255*$p.g+.5)],%[fx:int(255*$p.b+.5)]" info:
-}
-
-capture_root() { import -window root "png:$work/root.png" 2>/dev/null; }
-root_shows() { capture_root && [ "$(pixel "$work/root.png" "$1" "$2")" = "$3" ]; }
+make_work_folder click
 
 # The viewer's window while it is shown; sets viewer.
-find_viewer() { viewer=$(xdotool search --onlyvisible --name '^FrmImgShow$' 2>/dev/null | head -n1); [ -n "$viewer" ]; }
+find_viewer() { viewer=$(visible_window '^FrmImgShow$'); [ -n "$viewer" ]; }
 no_viewer() { ! find_viewer; }
 # "X Y WIDTH HEIGHT" of the shown viewer.
 viewer_bounds() {
@@ -64,10 +31,7 @@ viewer_at() { [ "$(viewer_bounds)" = "$1" ]; }
 clicks_received() { grep -c "received message 1928" "$1"; }
 
 # --- a user of its own, with two photos and a two-slot layout ---------------------------------
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/app" "$work/photos" && chmod 0700 "$XDG_RUNTIME_DIR"
-cp -a "$app_dir/." "$work/app/"
+make_private_user "$work/photos"
 unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP WAYLAND_DISPLAY XDG_SESSION_TYPE PICTARO_DESKTOP_BACKEND
 export PICTARO_DEBUG=1 PICTARO_TEST_NO_MODAL=1
 
@@ -95,9 +59,7 @@ REGEDIT4
 "TileWallpaper"="0"
 REG
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset 3>"$work/display" 2>"$work/xvfb.err" &
-wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb
 
 # The viewer for each photo on the 1280 x 800 screen: its own size, centred.
 declare -A bounds_of=([255,0,0]="440 250 400 300" [0,0,255]="490 200 300 400")
@@ -169,7 +131,7 @@ no_viewer || fail "a click beside the album opened the viewer"
 
 # --- an ordinary window over the album hides the desktop; marked as the desktop it counts --------
 xev -geometry 1280x800+0+0 -name pictaro-desktop >/dev/null 2>&1 &
-find_xev() { xev_window=$(xdotool search --onlyvisible --name '^pictaro-desktop$' 2>/dev/null | head -n1); [ -n "$xev_window" ]; }
+find_xev() { xev_window=$(visible_window '^pictaro-desktop$'); [ -n "$xev_window" ]; }
 wait_for 50 find_xev || fail "the covering window did not appear"
 received=$(clicks_received "$work/corvana.log")
 xdotool mousemove 860 115 click 1
@@ -187,7 +149,7 @@ kill %xev 2>/dev/null
 # --- SIGTERM: DelHook stops the watcher, Corvana ends cleanly -------------------------------------
 started=$(date +%s%N)
 kill -TERM "$corvana"
-wait_for 100 bash -c "! kill -0 $corvana 2>/dev/null" || fail "SIGTERM did not end Corvana"
+wait_for 100 ended "$corvana" || fail "SIGTERM did not end Corvana"
 wait "$corvana"; status=$?
 [ "$status" -eq 0 ] || fail "Corvana ended with status $status"
 ended_ms=$((($(date +%s%N) - started) / 1000000))

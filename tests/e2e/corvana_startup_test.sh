@@ -3,52 +3,22 @@
 # "Pictaro is running!" and leaves the first alone, both port messages arrive, SIGTERM ends it
 # cleanly, and a lock left by a killed process does not block the next start.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 app_dir=${PICTARO_APP_DIR:?}
 binary_dir=${PICTARO_BINARY_DIR:?}
 post="$binary_dir/tests/pictaro_post_message"
 
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
-done
-[ -x "$app_dir/Corvana" ] || { echo "FAIL: $app_dir/Corvana is not built"; exit 1; }
-[ -x "$post" ] || { echo "FAIL: $post is not built"; exit 1; }
-
-work=$(mktemp -d /tmp/pictaro-e2e-startup-XXXXXX)
-cleanup() {
-  # Only this script's own background jobs that still run: Corvana instances and Xvfb.
-  local running
-  running=$(jobs -pr)
-  [ -n "$running" ] && kill -KILL $running 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  for log in "$work"/*.log; do [ -f "$log" ] && { echo "--- $log"; cat "$log"; }; done
-  exit 1
-}
-
-# Waits up to $1 tenths of a second for the command in the remaining arguments to succeed.
-wait_for() {
-  local tries=$1; shift
-  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
+require_tools Xvfb xdotool
+require_built "$app_dir/Corvana" "$post"
+make_work_folder startup
 
 # A user of its own, and a copy of the program folder (Corvana writes its list files there).
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/app" && chmod 0700 "$XDG_RUNTIME_DIR"
-cp -a "$app_dir/." "$work/app/"
+make_private_user
 unset QT_QPA_PLATFORM PICTARO_TEST_NO_MODAL
 export PICTARO_DEBUG=1
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset 3>"$work/display" 2>"$work/xvfb.err" &
-wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb
 
 start_corvana() {  # $1: log name; sets corvana_pid
   : >"$work/$1.log"
@@ -75,13 +45,13 @@ current=${current:-1}
 # --- a second start says so and ends; the first goes on ----------------------------------------
 start_corvana second
 second=$corvana_pid
-find_box() { box=$(xdotool search --onlyvisible --name '^Pictaro$' 2>/dev/null | head -n1); [ -n "$box" ]; }
+find_box() { box=$(visible_window '^Pictaro$'); [ -n "$box" ]; }
 wait_for 150 find_box || fail "no window titled Pictaro for the second start"
 grep -q "message box \[Pictaro\]: Pictaro is running!" "$work/second.log" ||
   fail "the second start's box does not say Pictaro is running!"
 kill -0 "$second" 2>/dev/null || fail "the second start ended before its box was dismissed"
 xdotool windowfocus --sync "$box" key Return
-wait_for 100 bash -c "! kill -0 $second 2>/dev/null" || fail "the second start did not end after OK"
+wait_for 100 ended "$second" || fail "the second start did not end after OK"
 wait "$second"; status=$?
 [ "$status" -eq 0 ] || fail "the second start ended with status $status"
 kill -0 "$first" 2>/dev/null || fail "the first instance died"
@@ -100,7 +70,7 @@ grep -q "layout $((current + 1000)) saved; not the current layout" "$work/first.
 
 # --- SIGTERM is a close request: clean shut-down, status 0 -------------------------------------
 kill -TERM "$first"
-wait_for 100 bash -c "! kill -0 $first 2>/dev/null" || fail "SIGTERM did not end Corvana"
+wait_for 100 ended "$first" || fail "SIGTERM did not end Corvana"
 wait "$first"; status=$?
 [ "$status" -eq 0 ] || fail "Corvana ended with status $status after SIGTERM"
 grep -q "shut down" "$work/first.log" || fail "the shut-down steps did not run"

@@ -4,45 +4,14 @@
 # re-blends the same photo over the original wallpaper; a left click opens the menu too;
 # "Show/Hiden Photos" puts the original wallpaper back; "Exit" ends Corvana cleanly.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 app_dir=${PICTARO_APP_DIR:?}
 
-for tool in Xvfb xdotool import convert compare trayer xwininfo; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
-done
-[ -x "$app_dir/Corvana" ] || { echo "FAIL: $app_dir/Corvana is not built"; exit 1; }
+require_tools Xvfb xdotool import convert compare trayer xwininfo
+require_built "$app_dir/Corvana"
+make_work_folder tray
 
-work=$(mktemp -d /tmp/pictaro-e2e-tray-XXXXXX)
-cleanup() {
-  # Only this script's own background jobs that still run: Corvana, trayer and Xvfb.
-  local running
-  running=$(jobs -pr)
-  [ -n "$running" ] && kill -KILL $running 2>/dev/null
-  wait 2>/dev/null
-  [ -n "${PICTARO_KEEP_E2E:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  for log in "$work"/*.log; do [ -f "$log" ] && { echo "--- $log"; cat "$log"; }; done
-  exit 1
-}
-
-# Waits up to $1 tenths of a second for the command in the remaining arguments to succeed.
-wait_for() {
-  local tries=$1; shift
-  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-
-# "R,G,B" of pixel ($2, $3) of picture $1.
-pixel() {
-  local p="p{$2,$3}"
-  convert "$1" -format "%[fx:int(255*$p.r+.5)],%[fx:int(255*$p.g+.5)],%[fx:int(255*$p.b+.5)]" info:
-}
-
-capture_root() { import -window root "png:$1" 2>/dev/null; }
 # Whether the root window's pixel ($1, $2) is within 2 of "R,G,B" $3.
 root_near() {
   capture_root "$work/now.png" || return 1
@@ -54,10 +23,7 @@ root_near() {
 registry_has() { grep -q "^\"$1\"=$2" "$XDG_CONFIG_HOME/Pictaro/registry.reg"; }
 
 # --- a user of its own: two one-colour photos, one big slot, a green wallpaper -----------------
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/app" "$work/photos" && chmod 0700 "$XDG_RUNTIME_DIR"
-cp -a "$app_dir/." "$work/app/"
+make_private_user "$work/photos"
 unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP WAYLAND_DISPLAY XDG_SESSION_TYPE PICTARO_DESKTOP_BACKEND
 unset PICTARO_TEST_NO_MODAL
 export PICTARO_DEBUG=1
@@ -90,9 +56,7 @@ slot_x=880 slot_y=350 outside_x=200 outside_y=600
 green="0,255,0"
 declare -A blend_of=([255,0,0]="127,128,0" [0,0,255]="0,128,127")
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset 3>"$work/display" 2>"$work/xvfb.err" &
-wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb
 
 # --- no tray at all: told once, the album goes on ----------------------------------------------
 "$work/app/Corvana" 2>"$work/corvana.log" &
@@ -104,7 +68,7 @@ album_shown() {
 }
 wait_for 100 album_shown || fail "the album did not appear on the root window"
 photo=$(pixel "$work/now.png" $slot_x $slot_y)
-find_notice() { notice=$(xdotool search --onlyvisible --name '^Pictaro$' 2>/dev/null | head -n1); [ -n "$notice" ]; }
+find_notice() { notice=$(visible_window '^Pictaro$'); [ -n "$notice" ]; }
 wait_for 100 find_notice || fail "no notice that the desktop has no tray"
 grep -q "message box \[Pictaro\]: Pictaro found no system tray" "$work/corvana.log" ||
   fail "the notice does not say that there is no tray"
@@ -116,7 +80,7 @@ sleep 1
 [ "$(grep -c "no system tray on this desktop" "$work/corvana.log")" -eq 1 ] || fail "the notice came twice"
 
 # --- a tray appears: the icon docks in it ------------------------------------------------------
-trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
+start_trayer top
 # Sets icon_x, icon_y: the middle of Corvana's icon in the tray.
 icon_docked() {
   local id
@@ -180,7 +144,7 @@ grep -q "^\"Wallpaper\"=\"$work/green.png\"" "$XDG_CONFIG_HOME/Pictaro/registry.
 # --- Exit: a clean end ---------------------------------------------------------------------------
 open_menu 3
 keys Up Return
-wait_for 100 bash -c "! kill -0 $corvana 2>/dev/null" || fail "Exit did not end Corvana"
+wait_for 100 ended "$corvana" || fail "Exit did not end Corvana"
 wait "$corvana"; status=$?
 [ "$status" -eq 0 ] || fail "Corvana ended with status $status"
 grep -q "shut down" "$work/corvana.log" || fail "the shut-down steps did not run"

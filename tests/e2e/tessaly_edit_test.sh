@@ -6,39 +6,13 @@
 # Corvana. A second run closed by SIGTERM saves the same way.
 # With PICTARO_E2E_SHOTS=<folder>, screenshots of the editor and of the dialog are kept there.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 app_dir=${PICTARO_APP_DIR:?}
 
-for tool in Xvfb xdotool import trayer; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
-done
-for program in Tessaly Corvana; do
-  [ -x "$app_dir/$program" ] || { echo "FAIL: $app_dir/$program is not built"; exit 1; }
-done
-
-work=$(mktemp -d /tmp/pictaro-e2e-tessaly-XXXXXX)
-cleanup() {
-  # Only this script's own background jobs that still run: Tessaly, Corvana and Xvfb.
-  local running
-  running=$(jobs -pr)
-  [ -n "$running" ] && kill -KILL $running 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  for log in "$work"/*.log; do [ -f "$log" ] && { echo "--- $log"; cat "$log"; }; done
-  exit 1
-}
-
-# Waits up to $1 tenths of a second for the command in the remaining arguments to succeed.
-wait_for() {
-  local tries=$1; shift
-  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
+require_tools Xvfb xdotool import trayer
+require_built "$app_dir/Tessaly" "$app_dir/Corvana"
+make_work_folder tessaly
 
 shot() {  # name: the root window into PICTARO_E2E_SHOTS, when set
   [ -n "${PICTARO_E2E_SHOTS:-}" ] || return 0
@@ -54,17 +28,12 @@ ini_value() {
   ' "$1"
 }
 
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/app" && chmod 0700 "$XDG_RUNTIME_DIR"
-cp -a "$app_dir/." "$work/app/"
+make_private_user
 unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP WAYLAND_DISPLAY PICTARO_DESKTOP_BACKEND
 # Message boxes are logged, not shown: a box would wait for a click that never comes.
 export PICTARO_DEBUG=1 PICTARO_TEST_NO_MODAL=1
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset 3>"$work/display" 2>"$work/xvfb.err" &
-wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb
 
 # --- a user with a photo folder, a wallpaper and a one-slot layout; Corvana running -----------
 albums="$XDG_DATA_HOME/Pictaro/Albums"
@@ -89,7 +58,7 @@ REGEDIT4
 REG
 
 # Corvana lives in the tray.
-trayer --edge bottom --align right --widthtype request --height 24 >/dev/null 2>&1 &
+start_trayer bottom
 sleep 0.5
 : >"$work/corvana.log"
 "$work/app/Corvana" 2>"$work/corvana.log" &
@@ -100,7 +69,7 @@ wait_for 100 grep -q '^"OriginalWp"="/' "$XDG_CONFIG_HOME/Pictaro/registry.reg" 
   fail "Corvana did not adopt the wallpaper"
 
 editor_window() {
-  window=$(xdotool search --onlyvisible --name '^Layouts Editor --' 2>/dev/null | head -n1)
+  window=$(visible_window '^Layouts Editor --')
   [ -n "$window" ]
 }
 
@@ -142,7 +111,7 @@ xdotool click 3
 sleep 0.5
 xdotool key Down Down Down Return
 dialog=""
-find_dialog() { dialog=$(xdotool search --onlyvisible --name '^Add Frame$' 2>/dev/null | head -n1); [ -n "$dialog" ]; }
+find_dialog() { dialog=$(visible_window '^Add Frame$'); [ -n "$dialog" ]; }
 wait_for 100 find_dialog || fail "the Add Frame dialog did not open"
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
@@ -159,7 +128,7 @@ shot editor-framed
 xdotool click 3
 sleep 0.5
 xdotool key Up Return
-wait_for 100 bash -c "! kill -0 $tessaly 2>/dev/null" || fail "Save and Exit did not end Tessaly"
+wait_for 100 ended "$tessaly" || fail "Save and Exit did not end Tessaly"
 wait "$tessaly"; status=$?
 [ "$status" -eq 0 ] || fail "Tessaly ended with status $status"
 
@@ -180,7 +149,7 @@ grep -q "message box" "$work/first.log" && fail "Tessaly showed a message box"
 before=$(grep -c "received message 1929" "$work/corvana.log")
 start_tessaly second
 kill -TERM "$tessaly"
-wait_for 100 bash -c "! kill -0 $tessaly 2>/dev/null" || fail "SIGTERM did not end Tessaly"
+wait_for 100 ended "$tessaly" || fail "SIGTERM did not end Tessaly"
 wait "$tessaly"; status=$?
 [ "$status" -eq 0 ] || fail "Tessaly ended with status $status after SIGTERM"
 grep -q "layout $current saved, Corvana told" "$work/second.log" || fail "SIGTERM did not save"

@@ -1,0 +1,91 @@
+# Shared set-up of the end-to-end tests, sourced by each tests/e2e/*_test.sh (set -uo pipefail is
+# the script's own): a work folder removed at exit together with the script's background jobs, a
+# private user, an Xvfb display, waiting, and looking at windows and at the root window.
+# Scripts read PICTARO_APP_DIR and PICTARO_BINARY_DIR as CTest sets them.
+
+# Ends the test as skipped unless every named tool is installed.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+  done
+}
+
+# Ends the test as failed unless every named file is an executable program.
+require_built() {
+  local program
+  for program in "$@"; do
+    [ -x "$program" ] || { echo "FAIL: $program is not built"; exit 1; }
+  done
+}
+
+# Makes the work folder /tmp/pictaro-e2e-$1-XXXXXX (sets work) and removes it at exit, after
+# killing the background jobs of this script that still run (the programs, Xvfb, trayer, ...).
+# With PICTARO_KEEP_E2E set the folder stays for a look afterwards.
+make_work_folder() {
+  work=$(mktemp -d "/tmp/pictaro-e2e-$1-XXXXXX")
+  trap cleanup EXIT
+}
+cleanup() {
+  local running
+  running=$(jobs -pr)
+  [ -n "$running" ] && kill -KILL $running 2>/dev/null
+  wait 2>/dev/null
+  [ -n "${PICTARO_KEEP_E2E:-}" ] || rm -rf "$work"
+}
+
+# Fails the test with a message, showing every log of the work folder.
+fail() {
+  echo "FAIL: $*"
+  for log in "$work"/*.log; do [ -f "$log" ] && { echo "--- $log"; cat "$log"; }; done
+  exit 1
+}
+
+# Waits up to $1 tenths of a second for the command in the remaining arguments to succeed.
+wait_for() {
+  local tries=$1; shift
+  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+# True once process $1 has ended.
+ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# A user of its own under the work folder (HOME, XDG folders, a 0700 runtime folder) and a copy
+# of the program folder in "$work/app" (Corvana writes its list files there). The arguments are
+# further folders to make.
+make_private_user() {
+  export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+  export XDG_RUNTIME_DIR="$work/run"
+  mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/app" "$@" && chmod 0700 "$XDG_RUNTIME_DIR"
+  cp -a "$PICTARO_APP_DIR/." "$work/app/"
+}
+
+# An Xvfb of 1280 x 800 on a free display, kept across its clients (-noreset); sets DISPLAY.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset 3>"$work/display" 2>"$work/xvfb.err" &
+  wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# A system tray (trayer) at the right of the screen's edge $1 ("top" or "bottom").
+start_trayer() {
+  trayer --edge "$1" --align right --widthtype request --height 24 >/dev/null 2>&1 &
+}
+
+# The id of the first shown window whose name matches the regular expression $1; empty if none.
+visible_window() {
+  xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1
+}
+
+# "R,G,B" of pixel ($2, $3) of picture $1.
+pixel() {
+  local p="p{$2,$3}"
+  convert "$1" -format "%[fx:int(255*$p.r+.5)],%[fx:int(255*$p.g+.5)],%[fx:int(255*$p.b+.5)]" info:
+}
+
+# The root window into picture $1 ("$work/root.png" when not given).
+capture_root() { import -window root "png:${1:-$work/root.png}" 2>/dev/null; }
+
+# True when the root window shows colour $3 at ($1, $2); the capture stays in "$work/root.png".
+root_shows() { capture_root && [ "$(pixel "$work/root.png" "$1" "$2")" = "$3" ]; }
