@@ -22,7 +22,7 @@ no_viewer() { ! find_viewer; }
 # "X Y WIDTH HEIGHT" of the shown viewer.
 viewer_bounds() {
   find_viewer || return 1
-  local X Y WIDTH HEIGHT
+  local X= Y= WIDTH= HEIGHT=  # empty when the window went before it was measured
   eval "$(xdotool getwindowgeometry --shell "$viewer" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
   echo "$X $Y $WIDTH $HEIGHT"
 }

@@ -86,7 +86,7 @@ icon_docked() {
   local id
   id=$(xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ {found = 1} found && /"Corvana": \("Corvana" "Corvana"\)/ {print $1; exit}')
   [ -n "$id" ] || return 1
-  local X Y WIDTH HEIGHT
+  local X=0 Y=0 WIDTH=0 HEIGHT=0  # stay 0 when the window went before it was measured
   eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
   icon_x=$((X + WIDTH / 2)) icon_y=$((Y + HEIGHT / 2))
   ((WIDTH > 4))
@@ -98,7 +98,7 @@ sleep 0.5
 menu_shown() {
   local id
   for id in $(xdotool search --onlyvisible --class Corvana 2>/dev/null); do
-    local HEIGHT
+    local HEIGHT=0
     eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^HEIGHT=')"
     ((HEIGHT > 150)) && return 0
   done
