@@ -4,10 +4,8 @@
 // and showing the photos, a saved layout while hidden, and the original put back at exit.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <filesystem>
@@ -20,52 +18,29 @@
 #include "model/settings/albums.h"
 #include "model/settings/reg_config.h"
 #include "platform/registry_file.h"
+#include "tests/ui/desktop/temp_user.h"
 
 namespace pictaro {
 namespace {
 
-ReportingApplication& App() {
-  static int argc = 1;
-  static char name[] = "frm_main_album_test";
-  static char* argv[] = {name, nullptr};
-  static ReportingApplication app(argc, argv, kCorvanaErrorReport);
-  return app;
-}
-
-void RunFor(int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using uitest::RunEventsFor;
+using uitest::TempUser;
 
 constexpr char kDesktopKey[] = "Control Panel\\Desktop";
 
 class FrmMainAlbum : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
-    char pattern[] = "/tmp/pictaro-frm-album-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    for (const char* sub : {"/home", "/run", "/app"}) std::filesystem::create_directory(root_ + sub);
-    chmod((root_ + "/run").c_str(), 0700);
-    setenv("HOME", (root_ + "/home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root_ + "/home/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root_ + "/home/.local/share").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
     setenv("PICTARO_DESKTOP_BACKEND", "headless", 1);
-    setenv("PICTARO_TEST_NO_MODAL", "1", 1);
     std::filesystem::copy_file(std::string(PICTARO_SOURCE_DIR) + "/data/app/VarPhoto.JPG",
-                               root_ + "/app/VarPhoto.JPG");
-    userWallpaper_ = root_ + "/home/mine.png";
+                               user_.root() + "/app/VarPhoto.JPG");
+    userWallpaper_ = user_.root() + "/home/mine.png";
     SavePng(userWallpaper_, Bitmap(40, 30));
-    registry_ = std::make_unique<RegistryFile>(root_ + "/home/.config/Pictaro/registry.reg");
+    registry_ = std::make_unique<RegistryFile>(user_.root() + "/home/.config/Pictaro/registry.reg");
     SetDesktop(userWallpaper_, "2", "0");
   }
   void TearDown() override {
     frmMain_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
   }
 
   void SetDesktop(const std::string& path, const std::string& style, const std::string& tile) {
@@ -78,17 +53,17 @@ class FrmMainAlbum : public ::testing::Test {
            registry_->readString(kDesktopKey, "WallpaperStyle") + " " +
            registry_->readString(kDesktopKey, "TileWallpaper");
   }
-  std::string Albums() const { return root_ + "/home/.local/share/Pictaro/Albums/"; }
+  std::string Albums() const { return user_.root() + "/home/.local/share/Pictaro/Albums/"; }
   std::string AlbumWallpaper() const { return Albums() + "Pictaro.bmp 1 0"; }
   TRegConfig Config() const {
     return TRegConfig(std::make_shared<RegistryFile>(registry_->path()), nullptr);
   }
   void Start() {
-    frmMain_ = std::make_unique<TFrmMain>(CorvanaFolders{root_ + "/app/", root_ + "/run"});
+    frmMain_ = std::make_unique<TFrmMain>(CorvanaFolders{user_.root() + "/app/", user_.root() + "/run"});
     ASSERT_TRUE(frmMain_->StartupComplete());
   }
 
-  std::string root_;
+  TempUser user_;
   std::string userWallpaper_;
   std::unique_ptr<RegistryFile> registry_;
   std::unique_ptr<TFrmMain> frmMain_;
@@ -99,7 +74,7 @@ TEST_F(FrmMainAlbum, StartComposesTheFirstTickInstallsExitRestores) {
   EXPECT_TRUE(std::filesystem::exists(Albums() + "mark.png"));
   EXPECT_EQ(Desktop(), userWallpaper_ + " 2 0");  // start-up itself installs nothing
 
-  RunFor(1500);
+  RunEventsFor(1500);
   EXPECT_EQ(Desktop(), AlbumWallpaper());
   EXPECT_EQ(Config().GetOriginalWp(), userWallpaper_);
   EXPECT_EQ(Config().GetOriginalT(), 2);
@@ -115,7 +90,7 @@ TEST_F(FrmMainAlbum, StartComposesTheFirstTickInstallsExitRestores) {
 
 TEST_F(FrmMainAlbum, HiddenPhotosIdleTheTimerAndExitStillRestores) {
   Start();
-  RunFor(1500);
+  RunEventsFor(1500);
   frmMain_->SetPhotosShown(false);
   EXPECT_EQ(Desktop(), userWallpaper_ + " 2 0");
 
@@ -124,7 +99,7 @@ TEST_F(FrmMainAlbum, HiddenPhotosIdleTheTimerAndExitStillRestores) {
   frmMain_->WMLayoutSaved(TAlbums(Albums() + "Albums.ini").GetCurrentAlbumId());
   EXPECT_EQ(Desktop(), AlbumWallpaper());
   SetDesktop("/pictures/other.png", "0", "1");
-  RunFor(1500);
+  RunEventsFor(1500);
   EXPECT_EQ(Desktop(), "/pictures/other.png 0 1");
   EXPECT_EQ(Config().GetOriginalWp(), userWallpaper_);
 

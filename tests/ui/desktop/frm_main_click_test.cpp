@@ -4,14 +4,11 @@
 // or when the slot's photo has gone.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,27 +17,14 @@
 #include "desktop/frm_main.h"
 #include "model/picture_io/picture_io.h"
 #include "platform/message_port.h"
+#include "tests/ui/desktop/temp_user.h"
 
 namespace pictaro {
 namespace {
 
-ReportingApplication& App() {
-  static int argc = 1;
-  static char name[] = "frm_main_click_test";
-  static char* argv[] = {name, nullptr};
-  static ReportingApplication app(argc, argv, kCorvanaErrorReport);
-  return app;
-}
-
-void RunFor(int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-void WriteFile(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
+using uitest::RunEventsFor;
+using uitest::TempUser;
+using uitest::WriteFile;
 
 QWidget* Viewer() {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -57,34 +41,22 @@ bool ViewerShown() { return Viewer() != nullptr && Viewer()->isVisible(); }
 class FrmMainClick : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
     ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().width(), 800);
-    char pattern[] = "/tmp/pictaro-frm-click-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    for (const char* sub : {"/home", "/run", "/app", "/photos"}) {
-      std::filesystem::create_directory(root_ + sub);
-    }
-    chmod((root_ + "/run").c_str(), 0700);
-    setenv("HOME", (root_ + "/home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root_ + "/home/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root_ + "/home/.local/share").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
+    user_.MakeFolder("photos");
     setenv("PICTARO_DESKTOP_BACKEND", "headless", 1);
-    setenv("PICTARO_TEST_NO_MODAL", "1", 1);
     setenv("PICTARO_DEBUG", "1", 1);
 
     // Viewer bounds: the photo's own size, centred on the screen.
     const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
-    photos_[root_ + "/photos/wide.png"] = QRect(250, (screenHeight - 200) / 2, 300, 200);
-    photos_[root_ + "/photos/tall.png"] = QRect(300, (screenHeight - 300) / 2, 200, 300);
-    SavePng(root_ + "/photos/wide.png", Bitmap(300, 200));
-    SavePng(root_ + "/photos/tall.png", Bitmap(200, 300));
-    WriteFile(root_ + "/app/dirs.lis", root_ + "/photos\r\n");
-    WriteFile(root_ + "/app/photos.lis",
-              root_ + "/photos/wide.png\r\n" + root_ + "/photos/tall.png\r\n");
+    photos_[user_.root() + "/photos/wide.png"] = QRect(250, (screenHeight - 200) / 2, 300, 200);
+    photos_[user_.root() + "/photos/tall.png"] = QRect(300, (screenHeight - 300) / 2, 200, 300);
+    SavePng(user_.root() + "/photos/wide.png", Bitmap(300, 200));
+    SavePng(user_.root() + "/photos/tall.png", Bitmap(200, 300));
+    WriteFile(user_.root() + "/app/dirs.lis", user_.root() + "/photos\r\n");
+    WriteFile(user_.root() + "/app/photos.lis",
+              user_.root() + "/photos/wide.png\r\n" + user_.root() + "/photos/tall.png\r\n");
 
-    const std::string albums = root_ + "/home/.local/share/Pictaro/Albums/";
+    const std::string albums = user_.root() + "/home/.local/share/Pictaro/Albums/";
     std::filesystem::create_directories(albums);
     WriteFile(albums + "Albums.ini", "[main]\r\nCurrentAlbumId=1\r\nLastId=1\r\n[1]\r\nName=Two\r\n");
     WriteFile(albums + "1.ini",
@@ -93,7 +65,7 @@ class FrmMainClick : public ::testing::Test {
               "[layer1]\r\nl=350\r\nt=150\r\nr=200\r\nb=150\r\nfn=\r\n");
 
     ::testing::internal::CaptureStderr();
-    frmMain_ = std::make_unique<TFrmMain>(CorvanaFolders{root_ + "/app/", root_ + "/run"});
+    frmMain_ = std::make_unique<TFrmMain>(CorvanaFolders{user_.root() + "/app/", user_.root() + "/run"});
     frmMain_->CreateViewer();
     log_ = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(frmMain_->StartupComplete()) << log_;
@@ -102,8 +74,6 @@ class FrmMainClick : public ::testing::Test {
     ::testing::internal::CaptureStderr();
     frmMain_.reset();
     ::testing::internal::GetCapturedStderr();
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
   }
 
   // Clicks through the message port, as the mouse hook library does; returns the log meanwhile.
@@ -111,7 +81,7 @@ class FrmMainClick : public ::testing::Test {
     if (Viewer() != nullptr) Viewer()->hide();
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(PostPortMessage(kCorvanaPortName, {WM_DESKTOPCLICK, x, y}));
-    RunFor(100);
+    RunEventsFor(100);
     return ::testing::internal::GetCapturedStderr();
   }
   // The photo that the slot's click showed, by the viewer's bounds; empty when none is shown.
@@ -125,7 +95,7 @@ class FrmMainClick : public ::testing::Test {
            std::to_string(g.width()) + "x" + std::to_string(g.height());
   }
 
-  std::string root_;
+  TempUser user_;
   std::map<std::string, QRect> photos_;
   std::unique_ptr<TFrmMain> frmMain_;
   std::string log_;

@@ -2,16 +2,12 @@
 // in a home folder of its own.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "desktop/error_report.h"
@@ -20,63 +16,28 @@
 #include "model/settings/reg_config.h"
 #include "platform/message_port.h"
 #include "platform/registry_file.h"
+#include "tests/ui/desktop/temp_user.h"
 
 namespace pictaro {
 namespace {
 
-ReportingApplication& App() {
-  static int argc = 1;
-  static char name[] = "frm_main_lifecycle_test";
-  static char* argv[] = {name, nullptr};
-  static ReportingApplication app(argc, argv, kCorvanaErrorReport);
-  return app;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void WriteFile(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-// Processes events for `ms` milliseconds.
-void RunFor(int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using uitest::ReadFile;
+using uitest::RunEventsFor;
+using uitest::TempUser;
+using uitest::WriteFile;
 
 // A user of its own: HOME, XDG folders, runtime folder and program folder in one temp folder.
 class FrmMainLifecycle : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
-    char pattern[] = "/tmp/pictaro-frm-main-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    for (const char* sub : {"/home", "/run", "/app"}) std::filesystem::create_directory(root_ + sub);
-    chmod((root_ + "/run").c_str(), 0700);
-    setenv("HOME", (root_ + "/home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root_ + "/home/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root_ + "/home/.local/share").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
-    setenv("PICTARO_TEST_NO_MODAL", "1", 1);
     setenv("PICTARO_DEBUG", "1", 1);
     // Never the real desktop of whoever runs the tests.
     setenv("PICTARO_DESKTOP_BACKEND", "headless", 1);
   }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
 
-  CorvanaFolders Folders() const { return {root_ + "/app/", root_ + "/run"}; }
-  std::string AlbumsIni() const { return root_ + "/home/.local/share/Pictaro/Albums/Albums.ini"; }
-  std::string RegistryPath() const { return root_ + "/home/.config/Pictaro/registry.reg"; }
+  CorvanaFolders Folders() const { return {user_.root() + "/app/", user_.root() + "/run"}; }
+  std::string AlbumsIni() const { return user_.root() + "/home/.local/share/Pictaro/Albums/Albums.ini"; }
+  std::string RegistryPath() const { return user_.root() + "/home/.config/Pictaro/registry.reg"; }
 
   // Starts TFrmMain and returns what it wrote to stderr meanwhile.
   std::string Start(std::unique_ptr<TFrmMain>& frmMain) {
@@ -85,7 +46,7 @@ class FrmMainLifecycle : public ::testing::Test {
     return ::testing::internal::GetCapturedStderr();
   }
 
-  std::string root_;
+  TempUser user_;
 };
 
 TEST_F(FrmMainLifecycle, FirstStartInstallsTheSettingsAndTheAlbumsFolder) {
@@ -95,7 +56,7 @@ TEST_F(FrmMainLifecycle, FirstStartInstallsTheSettingsAndTheAlbumsFolder) {
   EXPECT_EQ(log.find("message box"), std::string::npos) << log;
 
   TRegConfig config(std::make_shared<RegistryFile>(RegistryPath()), nullptr);
-  EXPECT_EQ(config.GetAlbumsPath(), root_ + "/home/.local/share/Pictaro/Albums/");
+  EXPECT_EQ(config.GetAlbumsPath(), user_.root() + "/home/.local/share/Pictaro/Albums/");
   EXPECT_NO_THROW(config.GetTransparency());
   TAlbums albums(AlbumsIni());
   EXPECT_FALSE(albums.GetAlbumIds().empty());
@@ -123,7 +84,7 @@ TEST_F(FrmMainLifecycle, PortMessagesReachTheirHandlers) {
   EXPECT_TRUE(PostPortMessage(kCorvanaPortName, {WM_DESKTOPCLICK, 12, -34}));
   EXPECT_TRUE(PostPortMessage(kCorvanaPortName, {WM_LAYOUTSAVED, current + 1, 0}));
   EXPECT_TRUE(PostPortMessage(kCorvanaPortName, {WM_LAYOUTSAVED, current, 0}));
-  RunFor(300);
+  RunEventsFor(300);
   const std::string log = ::testing::internal::GetCapturedStderr();
 
   const auto at = [&](const std::string& text) { return log.find(text); };
@@ -172,27 +133,27 @@ TEST_F(FrmMainLifecycle, AFailedStepIsReportedAndSkipsTheRest) {
 
 TEST_F(FrmMainLifecycle, PhotoListsThatCouldNotBeReadAreNotOverwritten) {
   // "dirs.lis" is read fine, then "photosused.lis" fails. Written back, "dirs.lis" would get CR LF.
-  WriteFile(root_ + "/app/dirs.lis", "/photos/a\n");
-  std::filesystem::create_directory(root_ + "/app/photosused.lis");  // unreadable as a list
+  WriteFile(user_.root() + "/app/dirs.lis", "/photos/a\n");
+  std::filesystem::create_directory(user_.root() + "/app/photosused.lis");  // unreadable as a list
   std::unique_ptr<TFrmMain> frmMain;
   const std::string log = Start(frmMain);
   EXPECT_FALSE(frmMain->StartupComplete()) << log;
   ::testing::internal::CaptureStderr();
   frmMain.reset();
   ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(ReadFile(root_ + "/app/dirs.lis"), "/photos/a\n");
+  EXPECT_EQ(ReadFile(user_.root() + "/app/dirs.lis"), "/photos/a\n");
 }
 
 TEST_F(FrmMainLifecycle, PhotoListsAreSavedAtShutDown) {
-  WriteFile(root_ + "/app/dirs.lis", "/photos/a\r\n");
+  WriteFile(user_.root() + "/app/dirs.lis", "/photos/a\r\n");
   std::unique_ptr<TFrmMain> frmMain;
   Start(frmMain);
   ASSERT_TRUE(frmMain->StartupComplete());
-  std::filesystem::remove(root_ + "/app/dirs.lis");
+  std::filesystem::remove(user_.root() + "/app/dirs.lis");
   ::testing::internal::CaptureStderr();
   frmMain.reset();
   ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(ReadFile(root_ + "/app/dirs.lis"), "/photos/a\r\n");
+  EXPECT_EQ(ReadFile(user_.root() + "/app/dirs.lis"), "/photos/a\r\n");
 }
 
 class Thrower : public QObject {
@@ -213,7 +174,7 @@ TEST_F(FrmMainLifecycle, AnErrorEscapingAHandlerIsReportedAndTheProgramGoesOn) {
                    Guarded([] { throw std::runtime_error("thrown in a slot"); }));
   timer.setSingleShot(true);
   timer.start(0);
-  RunFor(200);
+  RunEventsFor(200);
   const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("message box [Pictaro View]: thrown in a handler"), std::string::npos) << log;
   EXPECT_NE(log.find("message box [Pictaro View]: thrown in a slot"), std::string::npos) << log;

@@ -1,6 +1,6 @@
 #pragma once
-// Test helpers for Corvana's dialogs: prompts answered from a script instead of a user, and a
-// temporary user (home, XDG folders, runtime and program folders) for each test.
+// Test helpers for Corvana's dialogs: prompts answered from a script instead of a user. The
+// temporary user of each test is in temp_user.h.
 #include <QDialog>
 #include <deque>
 #include <functional>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "desktop/user_prompts.h"
+#include "tests/ui/desktop/temp_user.h"
 
 namespace pictaro::uitest {
 
@@ -31,34 +32,5 @@ class ScriptedPrompts : public UserPrompts {
                    QMessageBox::Icon icon) override;
   bool RunModal(QDialog& dialog) override;
 };
-
-// The QApplication of the test program, made at first use.
-void EnsureApplication();
-
-// A user of its own in a fresh temporary folder: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, a 0700
-// XDG_RUNTIME_DIR and an empty program folder; removed by the destructor.
-class TempUser {
- public:
-  TempUser();
-  ~TempUser();
-  TempUser(const TempUser&) = delete;
-  TempUser& operator=(const TempUser&) = delete;
-
-  const std::string& root() const { return root_; }
-  std::string program() const { return root_ + "/app/"; }  // with trailing "/"
-  std::string runtime() const { return root_ + "/run"; }
-  std::string registryPath() const { return root_ + "/home/.config/Pictaro/registry.reg"; }
-  std::string albumsFolder() const { return root_ + "/home/.local/share/Pictaro/Albums/"; }
-  // A new folder under the temporary root.
-  std::string MakeFolder(const std::string& name) const;
-
- private:
-  std::string root_;
-};
-
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& content);
-// Processes events for `ms` milliseconds.
-void RunEventsFor(int ms);
 
 }  // namespace pictaro::uitest
