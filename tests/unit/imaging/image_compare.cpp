@@ -71,17 +71,6 @@ bool SamePixel(const Bitmap& a, const Bitmap& b, int x, int y) {
   return ::testing::AssertionSuccess();
 }
 
-TempFolder::TempFolder() {
-  std::string pattern = "/tmp/pictaro-imaging-test-XXXXXX";
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern + "/";
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 void WriteText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;

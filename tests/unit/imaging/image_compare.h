@@ -1,12 +1,13 @@
 #pragma once
 // Test helpers for pictures: building small bitmaps, comparing two of them with a report of
-// the first pixel that differs, and a private temporary folder.
+// the first pixel that differs, and a private temporary folder (tests/support/temp_folder.h).
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
 #include "model/core/bitmap.h"
+#include "tests/support/temp_folder.h"
 
 namespace pictaro::testing {
 
@@ -20,21 +21,6 @@ Bitmap Solid(int w, int h, std::uint32_t colour, int alpha = -1);
 
 // "rgb(r,g,b) a=alpha" of one pixel, for messages.
 std::string DescribePixel(const Bitmap& bitmap, int x, int y);
-
-// A fresh folder under /tmp, removed with everything in it when the object goes.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  // The folder with a trailing "/".
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + name; }
-
- private:
-  std::string path_;
-};
 
 // Writes a text file.
 void WriteText(const std::string& path, const std::string& text);

@@ -82,7 +82,7 @@ TEST(PhotoFrameTest, NumbersAsTheIniRulesReadThem) {
 TEST(PhotoFrameTest, AFolderInsteadOfAFileReadsAsDefaults) {
   TempFolder folder;
   TPhotoFrame f;
-  f.LoadFromFile(folder.path());
+  f.LoadFromFile(folder.path() + "/");
   EXPECT_EQ(f.FType, -1);
   EXPECT_TRUE(f.ShowShadow);
 }
@@ -104,7 +104,7 @@ TEST(FrameDefinitionFileTest, NamesWithoutExtensionAndTheBareProgramFolder) {
   // A dot in a folder name is no extension.
   EXPECT_EQ(FrameDefinitionFile("/nowhere/a.b/oak"), "/nowhere/a.b/default.ini");
   // A slot without frame hands over the program folder itself.
-  EXPECT_EQ(FrameDefinitionFile(folder.path()), folder.file("default.ini"));
+  EXPECT_EQ(FrameDefinitionFile(folder.path() + "/"), folder.file("default.ini"));
 }
 
 }  // namespace

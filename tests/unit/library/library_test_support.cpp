@@ -16,23 +16,6 @@
 
 namespace pictaro::testing {
 
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "pictaro_library_XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TempFolder::MakeFolder(const std::string& name) const {
-  const std::string folder = path_ + "/" + name;
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
 void Touch(const std::string& path) {
   std::ofstream file(path, std::ios::binary);
   if (!file) throw std::runtime_error("cannot create " + path);

@@ -7,24 +7,9 @@
 #include <vector>
 
 #include "desktop/library/index_picker.h"
+#include "tests/support/temp_folder.h"
 
 namespace pictaro::testing {
-
-// A fresh folder under the system temp folder, removed with everything in it at destruction.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& path() const { return path_; }
-  // Creates the sub-folder `name` and returns its full path.
-  std::string MakeFolder(const std::string& name) const;
-
- private:
-  std::string path_;
-};
 
 void Touch(const std::string& path);
 std::string ReadBytes(const std::string& path);

@@ -63,7 +63,7 @@ class GifBombTest : public ::testing::TestWithParam<GifBomb> {};
 
 TEST_P(GifBombTest, IsRefusedWithoutGrowingTheProcess) {
   TempFolder folder;
-  const std::string path = folder.path("bomb.gif");
+  const std::string path = folder.file("bomb.gif");
   test::WriteBytes(path, GifClaiming(GetParam().width, GetParam().height));
   int status = -1;
   const long peak = test::ChildPeakMegabytes(LoadExpectingRefusal, path, &status);

@@ -55,7 +55,7 @@ class JpegSamplingTest : public ::testing::TestWithParam<JpegKind> {
                   " '" + path_ + "'");
   }
   TempFolder folder_;
-  std::string path_ = folder_.path("photo.jpg");
+  std::string path_ = folder_.file("photo.jpg");
 };
 
 TEST_P(JpegSamplingTest, EqualsFullDecodeThenNearestResample) {
@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, JpegSamplingTest, ::testing::ValuesIn(kKinds),
 // Grey and CMYK files become 24-bit colour with the colours they show.
 TEST(JpegColourSpaceTest, GreyAndCmykBecomeColour) {
   TempFolder folder;
-  const std::string grey = folder.path("grey.jpg");
-  const std::string cmyk = folder.path("cmyk.jpg");
+  const std::string grey = folder.file("grey.jpg");
+  const std::string cmyk = folder.file("cmyk.jpg");
   test::RunTool("convert -size 32x32 xc:gray40 -colorspace Gray -quality 100 '" + grey + "'");
   test::RunTool("convert -size 32x32 xc:'rgb(200,40,90)' -colorspace CMYK -quality 100 '" + cmyk + "'");
   Bitmap bitmap;
@@ -97,7 +97,7 @@ TEST(JpegColourSpaceTest, GreyAndCmykBecomeColour) {
 
 TEST(JpegSamplingTest, NegativeSizeIsRefused) {
   TempFolder folder;
-  const std::string path = folder.path("photo.jpg");
+  const std::string path = folder.file("photo.jpg");
   test::RunTool("convert -size 16x16 xc:red '" + path + "'");
   Bitmap bitmap;
   EXPECT_THROW(LoadJpegNearest(path, -1, 10, bitmap), FileError);

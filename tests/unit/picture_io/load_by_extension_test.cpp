@@ -55,7 +55,7 @@ void MakeFile(const FormatCase& c, const TempFolder& folder, const std::string& 
       RunTool("convert " + c.picture + " " + Target(c.target, path));
       return;
     case Maker::kDicom: {
-      const std::string jpeg = folder.path("for_dicom.jpg");
+      const std::string jpeg = folder.file("for_dicom.jpg");
       RunTool("convert " + c.picture + " -quality 95 '" + jpeg + "'");
       RunTool("img2dcm '" + jpeg + "' '" + path + "'");
       return;
@@ -73,7 +73,7 @@ class LoadByExtensionTest : public ::testing::TestWithParam<FormatCase> {};
 TEST_P(LoadByExtensionTest, DecodesSizeColoursAndAlpha) {
   const FormatCase& c = GetParam();
   TempFolder folder;
-  const std::string path = folder.path(c.file);
+  const std::string path = folder.file(c.file);
   MakeFile(c, folder, path);
 
   Bitmap bitmap;
@@ -144,12 +144,12 @@ INSTANTIATE_TEST_SUITE_P(EveryExtension, LoadByExtensionTest, ::testing::ValuesI
 
 TEST(LoadByExtensionTest, UnknownExtensionLoadsNothingAndLeavesTheBitmap) {
   TempFolder folder;
-  const std::string path = folder.path("notes.txt");
+  const std::string path = folder.file("notes.txt");
   RunTool("convert " + kRedBlue + " png:'" + path + "'");
   Bitmap bitmap(3, 2);
   bitmap.setPixel(1, 1, 0x123456);
   for (const char* name : {"notes.txt", "photo", "photo.jp", "photo.jpg.bak", "missing.doc"}) {
-    EXPECT_FALSE(LoadPictureByExtension(folder.path(name), bitmap)) << name;
+    EXPECT_FALSE(LoadPictureByExtension(folder.file(name), bitmap)) << name;
   }
   EXPECT_EQ(bitmap.width(), 3);
   EXPECT_EQ(bitmap.pixel(1, 1), 0x123456u);
@@ -158,7 +158,7 @@ TEST(LoadByExtensionTest, UnknownExtensionLoadsNothingAndLeavesTheBitmap) {
 
 TEST(LoadByExtensionTest, ReplacesEarlierContentAndAlpha) {
   TempFolder folder;
-  const std::string path = folder.path("photo.bmp");
+  const std::string path = folder.file("photo.bmp");
   RunTool("convert " + kRedBlue + " '" + path + "'");
   Bitmap bitmap(3, 2);
   bitmap.fillAlpha(7);
@@ -169,7 +169,7 @@ TEST(LoadByExtensionTest, ReplacesEarlierContentAndAlpha) {
 
 TEST(LoadJpegTest, DecodesAJpegWhateverItsExtensionAndDropsAlpha) {
   TempFolder folder;
-  const std::string path = folder.path("mask.png");
+  const std::string path = folder.file("mask.png");
   RunTool("convert " + kRedBlue + " -quality 95 jpg:'" + path + "'");
   Bitmap bitmap(2, 2);
   bitmap.fillAlpha(0);
@@ -183,7 +183,7 @@ TEST(LoadJpegTest, DecodesAJpegWhateverItsExtensionAndDropsAlpha) {
 
 TEST(LoadJpegTest, RefusesAPngEvenWithAJpegName) {
   TempFolder folder;
-  const std::string path = folder.path("photo.jpg");
+  const std::string path = folder.file("photo.jpg");
   RunTool("convert " + kRedBlue + " png:'" + path + "'");
   Bitmap bitmap;
   EXPECT_THROW(LoadJpeg(path, bitmap), FileError);

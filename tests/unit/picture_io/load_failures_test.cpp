@@ -59,7 +59,7 @@ std::string ParamName(const ::testing::TestParamInfo<const char*>& info) {
 class FailureByExtensionTest : public ::testing::TestWithParam<const char*> {
  protected:
   TempFolder folder_;
-  std::string path_ = folder_.path(std::string("picture") + GetParam());
+  std::string path_ = folder_.file(std::string("picture") + GetParam());
 };
 
 TEST_P(FailureByExtensionTest, MissingFile) { ExpectLoadFailure(path_); }
@@ -82,7 +82,7 @@ class TruncatedFileTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(TruncatedFileTest, IsRefused) {
   TempFolder folder;
-  const std::string path = folder.path(std::string("picture") + GetParam());
+  const std::string path = folder.file(std::string("picture") + GetParam());
   RunTool("convert -size 120x90 plasma:red-blue -seed 1 '" + path + "'");
   const std::string bytes = test::ReadBytes(path);
   test::WriteBytes(path, bytes.substr(0, bytes.size() / 2));
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(DecoderFamilies, TruncatedFileTest, ::testing::ValuesIn
 
 TEST(LoadFailureTest, ProgressiveJpegCutShortIsRefused) {
   TempFolder folder;
-  const std::string path = folder.path("photo.jpg");
+  const std::string path = folder.file("photo.jpg");
   RunTool("convert -size 120x90 plasma: -interlace JPEG '" + path + "'");
   const std::string bytes = test::ReadBytes(path);
   test::WriteBytes(path, bytes.substr(0, bytes.size() * 3 / 4));
@@ -109,7 +109,7 @@ TEST(LoadFailureTest, ProgressiveJpegCutShortIsRefused) {
 
 TEST(LoadFailureTest, JpegWhoseDataEndsEarlyIsRefusedAlsoBySampling) {
   TempFolder folder;
-  const std::string path = folder.path("photo.jpg");
+  const std::string path = folder.file("photo.jpg");
   RunTool("convert -size 200x160 plasma: -seed 3 '" + path + "'");
   const std::string bytes = test::ReadBytes(path);
   test::WriteBytes(path, bytes.substr(0, bytes.size() - bytes.size() / 10));
@@ -122,14 +122,14 @@ TEST(LoadFailureTest, JpegWhoseDataEndsEarlyIsRefusedAlsoBySampling) {
 
 TEST(LoadFailureTest, PortableAnymapNeedsItsMagicBytes) {
   TempFolder folder;
-  const std::string path = folder.path("picture.pxm");
+  const std::string path = folder.file("picture.pxm");
   RunTool("convert -size 8x8 xc:red bmp:'" + path + "'");
   ExpectLoadFailure(path, "\"P1\" to \"P7\"");
 }
 
 TEST(LoadFailureTest, EnhancedMetafileHasNoDecoder) {
   TempFolder folder;
-  const std::string path = folder.path("drawing.emf");
+  const std::string path = folder.file("drawing.emf");
   test::WriteBytes(path, std::string("\x01\x00\x00\x00", 4) + std::string(100, '\0'));
   ExpectLoadFailure(path, "Cannot decode");
 }

@@ -36,7 +36,7 @@ std::string PngClaiming(std::uint32_t width, std::uint32_t height) {
 
 // A real small JPEG whose frame header is rewritten to claim width x height.
 std::string JpegClaiming(const TempFolder& folder, int width, int height) {
-  const std::string path = folder.path("small.jpg");
+  const std::string path = folder.file("small.jpg");
   test::RunTool("convert -size 16x16 xc:gray '" + path + "'");
   std::string bytes = test::ReadBytes(path);
   const auto frame = bytes.find("\xFF\xC0");
@@ -100,7 +100,7 @@ class OversizedPictureTest : public ::testing::TestWithParam<Bomb> {};
 
 TEST_P(OversizedPictureTest, IsRefusedWithoutGrowingTheProcess) {
   TempFolder folder;
-  const std::string path = folder.path(GetParam().file);
+  const std::string path = folder.file(GetParam().file);
   test::WriteBytes(path, GetParam().bytes(folder));
   int status = -1;
   const long peak = test::ChildPeakMegabytes(LoadExpectingRefusal, path, &status);
@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Headers, OversizedPictureTest, ::testing::ValuesIn(kBom
 
 TEST(OversizedPictureTest, MessageNamesPathAndLimit) {
   TempFolder folder;
-  const std::string png = folder.path("bomb.png");
-  const std::string jpeg = folder.path("bomb.jpg");
+  const std::string png = folder.file("bomb.png");
+  const std::string jpeg = folder.file("bomb.jpg");
   test::WriteBytes(png, PngClaiming(50000, 50000));
   test::WriteBytes(jpeg, JpegClaiming(folder, 65000, 65000));
   Bitmap bitmap;

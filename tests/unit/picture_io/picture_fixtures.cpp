@@ -17,17 +17,6 @@
 
 namespace pictaro::test {
 
-TempFolder::TempFolder() {
-  std::string pattern = "/tmp/pictaro-picture-io-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  folder_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
-}
-
 void RunTool(const std::string& command) {
   if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) {
     throw std::runtime_error("command failed: " + command);

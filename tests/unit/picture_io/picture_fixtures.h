@@ -1,26 +1,15 @@
 #pragma once
-// Helpers of the picture file tests: a private temporary folder, real picture files made by
+// Helpers of the picture file tests: a private temporary folder (tests/support), real picture files made by
 // command-line tools, and the reference nearest-neighbour resample.
 #include <cstdint>
 #include <string>
 
 #include "model/core/bitmap.h"
+#include "tests/support/temp_folder.h"
 
 namespace pictaro::test {
 
-// A fresh folder under /tmp, removed with everything in it at the end of the test.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::string path(const std::string& name) const { return folder_ + "/" + name; }
-
- private:
-  std::string folder_;
-};
+using TempFolder = ::pictaro::testing::TempFolder;
 
 // Runs a shell command; throws std::runtime_error with the command when it fails.
 void RunTool(const std::string& command);

@@ -42,7 +42,7 @@ void ExpectSamePixels(const Bitmap& expected, const Bitmap& actual) {
 
 TEST(SavePngTest, AlphaPlaneRoundTripsAsRgba) {
   TempFolder folder;
-  const std::string path = folder.path("mark.png");
+  const std::string path = folder.file("mark.png");
   Bitmap bitmap = Gradient(37, 21);
   bitmap.ensureAlpha();
   for (int y = 0; y < bitmap.height(); ++y) {
@@ -57,7 +57,7 @@ TEST(SavePngTest, AlphaPlaneRoundTripsAsRgba) {
 
 TEST(SavePngTest, WithoutAlphaPlaneWritesRgb) {
   TempFolder folder;
-  const std::string path = folder.path("photo.png");
+  const std::string path = folder.file("photo.png");
   const Bitmap bitmap = Gradient(40, 30);
   SavePng(path, bitmap);
   Bitmap loaded;
@@ -68,7 +68,7 @@ TEST(SavePngTest, WithoutAlphaPlaneWritesRgb) {
 
 TEST(SavePngTest, GreyBitmapIsWrittenAsColour) {
   TempFolder folder;
-  const std::string path = folder.path("grey.png");
+  const std::string path = folder.file("grey.png");
   Bitmap grey(4, 2, PixelFormat::kGrey8);
   grey.row(1)[3] = 200;
   SavePng(path, grey);
@@ -81,7 +81,7 @@ TEST(SavePngTest, GreyBitmapIsWrittenAsColour) {
 TEST(SaveBmp24Test, RoundTripsWithRowPaddingAndBottomUpRows) {
   TempFolder folder;
   for (const int width : {1, 2, 3, 4, 5, 37}) {
-    const std::string path = folder.path("Pictaro" + std::to_string(width) + ".bmp");
+    const std::string path = folder.file("Pictaro" + std::to_string(width) + ".bmp");
     const Bitmap bitmap = Gradient(width, 9);
     SaveBmp24(path, bitmap);
     Bitmap loaded;
@@ -95,7 +95,7 @@ TEST(SaveBmp24Test, RoundTripsWithRowPaddingAndBottomUpRows) {
 
 TEST(SaveBmp24Test, HeaderIsAPlainBottomUpBitmapInfoHeader) {
   TempFolder folder;
-  const std::string path = folder.path("Pictaro.bmp");
+  const std::string path = folder.file("Pictaro.bmp");
   Bitmap bitmap = Gradient(5, 3);
   bitmap.fillAlpha(0);  // the alpha plane is not part of a 24-bit BMP
   SaveBmp24(path, bitmap);
@@ -128,8 +128,8 @@ TEST(SaveBmp24Test, HeaderIsAPlainBottomUpBitmapInfoHeader) {
 
 TEST(SavePictureTest, ReplacesAnExistingFileAndRefusesEmptyBitmaps) {
   TempFolder folder;
-  const std::string png = folder.path("mark.png");
-  const std::string bmp = folder.path("Pictaro.bmp");
+  const std::string png = folder.file("mark.png");
+  const std::string bmp = folder.file("Pictaro.bmp");
   SavePng(png, Gradient(10, 10));
   SaveBmp24(bmp, Gradient(10, 10));
   SavePng(png, Gradient(3, 4));
