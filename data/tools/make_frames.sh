@@ -251,9 +251,9 @@ definition "$mats/default.ini" 0 masks/mat.jpg 1
 rect_mask mask.png $((cut - 6))
 save_mask mask.png "$mats/masks/mat.jpg"
 bevel_map $mb 3 mbevel.png
-for spec in cream:"#efe6d2" navy:"#2d3e5c" sage:"#9fb29a"; do
-  name=${spec%%:*}
-  colour=${spec#*:}
+for mat in cream:"#efe6d2" navy:"#2d3e5c" sage:"#9fb29a"; do
+  name=${mat%%:*}
+  colour=${mat#*:}
   # the mat with a faint board texture
   convert -seed 13 -size ${W}x${H} xc:"$colour" \
     \( -size ${W}x${H} xc:gray50 +noise Gaussian -colorspace Gray -blur 0x1.5 -level 25%,75% \) \
