@@ -136,7 +136,7 @@ TEST_F(GnomeBackend, ColourIsThePrimaryColour) {
 
 TEST_F(GnomeBackend, RewrittenFileUnderTheSameNameIsAnnouncedOncePerInstall) {
   GnomeDesktopBackend backend;
-  const std::string path = home_->folder() / "Pictaro.bmp";
+  const std::string path = home_->folder().file("Pictaro.bmp");
   backend.WriteDesktopSettings({path, 1, 0});
   backend.ApplyWallpaper();
 

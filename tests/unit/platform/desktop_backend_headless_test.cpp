@@ -14,7 +14,7 @@ namespace {
 class HeadlessBackend : public ::testing::Test {
  protected:
   testing::TempFolder folder_;
-  RegistryFile registry_{folder_ / "registry.reg"};
+  RegistryFile registry_{folder_.file("registry.reg")};
   HeadlessDesktopBackend backend_{registry_};
 };
 
@@ -23,7 +23,7 @@ TEST_F(HeadlessBackend, WritesTheThreeStringsAndReadsThemBackExactly) {
   backend_.WriteDesktopSettings(wallpaper);
   EXPECT_EQ(backend_.ReadDesktopSettings(), wallpaper);
   // A second reader of the same file (another process would do the same) sees the strings.
-  RegistryFile again(folder_ / "registry.reg");
+  RegistryFile again(folder_.file("registry.reg"));
   EXPECT_EQ(again.getValue("control panel\\desktop", "wallpaper"), RegValue::String(wallpaper.path));
   EXPECT_EQ(again.getValue("Control Panel\\Desktop", "WallpaperStyle"), RegValue::String("6"));
   EXPECT_EQ(again.getValue("Control Panel\\Desktop", "TileWallpaper"), RegValue::String("0"));
@@ -36,9 +36,9 @@ TEST_F(HeadlessBackend, KeepsNumbersNoDesktopKnows) {
 
 TEST_F(HeadlessBackend, ApplyLeavesTheFileAlone) {
   backend_.WriteDesktopSettings({"/a.bmp", 1, 0});
-  const std::string before = ReadWholeFile(folder_ / "registry.reg");
+  const std::string before = ReadWholeFile(folder_.file("registry.reg"));
   backend_.ApplyWallpaper();
-  EXPECT_EQ(ReadWholeFile(folder_ / "registry.reg"), before);
+  EXPECT_EQ(ReadWholeFile(folder_.file("registry.reg")), before);
 }
 
 TEST_F(HeadlessBackend, MissingWallpaperReadsEmptyButMissingNumbersAreErrors) {

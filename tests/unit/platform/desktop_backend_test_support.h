@@ -15,27 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace pictaro::testing {
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pictaro-desktop-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 // A program started with the current environment, its standard output readable through a pipe,
 // stopped with SIGTERM when the object goes.
@@ -129,13 +111,13 @@ class PrivateHome {
  public:
   PrivateHome() {
     for (const char* name : {"home", "config", "data", "runtime"}) {
-      std::filesystem::create_directory(folder_ / name);
+      std::filesystem::create_directory(folder_.file(name));
     }
-    chmod((folder_ / "runtime").c_str(), 0700);
-    setenv("HOME", (folder_ / "home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (folder_ / "runtime").c_str(), 1);
+    chmod(folder_.file("runtime").c_str(), 0700);
+    setenv("HOME", folder_.file("home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", folder_.file("config").c_str(), 1);
+    setenv("XDG_DATA_HOME", folder_.file("data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", folder_.file("runtime").c_str(), 1);
   }
   const TempFolder& folder() const { return folder_; }
 

@@ -135,7 +135,7 @@ class X11Backend : public ::testing::Test {
 
   testing::PrivateXServer server_{std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24"};
   testing::TempFolder folder_;
-  std::string picturePath_ = folder_ / "picture.bmp";
+  std::string picturePath_ = folder_.file("picture.bmp");
   MemoryRegistryStore registry_;
   X11DesktopBackend backend_{registry_, server_.display()};
 };
@@ -183,10 +183,10 @@ TEST_F(X11Backend, UnknownStyleOrMissingPictureShowsThePlainColour) {
   const auto plain = [](int, int) { return kColour; };
   Show(picturePath_, 6, 0);
   EXPECT_EQ(FirstDifference(CaptureRoot(server_.display()), plain, kScreenWidth, kScreenHeight), "");
-  Show(folder_ / "missing.bmp", 0, 1);
+  Show(folder_.file("missing.bmp"), 0, 1);
   EXPECT_EQ(FirstDifference(CaptureRoot(server_.display()), plain, kScreenWidth, kScreenHeight), "");
-  WriteFileAtomically(folder_ / "damaged.bmp", "BM not a picture");
-  Show(folder_ / "damaged.bmp", 0, 1);
+  WriteFileAtomically(folder_.file("damaged.bmp"), "BM not a picture");
+  Show(folder_.file("damaged.bmp"), 0, 1);
   EXPECT_EQ(FirstDifference(CaptureRoot(server_.display()), plain, kScreenWidth, kScreenHeight), "");
 }
 

@@ -184,7 +184,7 @@ TEST_F(XfceBackend, ColourIsTheBackdropsFirstColour) {
 }
 
 TEST_F(XfceBackend, RewrittenFileUnderTheSameNameIsAnnouncedOncePerInstall) {
-  const std::string path = home_->folder() / "Pictaro.bmp";
+  const std::string path = home_->folder().file("Pictaro.bmp");
   const std::string property = std::string(kCurrent) + "/last-image";
   XfceDesktopBackend backend(kCurrent);
   backend.WriteDesktopSettings({path, 1, 0});
