@@ -23,7 +23,10 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DPICTARO_FUZZ=ON -DPICTARO_BUILD_GUI=OFF -DPICTARO_BUILD_BENCH=OFF >/dev/null
 fi
-cmake --build "$build" --target fuzz_all -- -j2 >/dev/null
+if ! cmake --build "$build" --target fuzz_all -- -j2 >"$build/fuzz_build.log" 2>&1; then
+  cat "$build/fuzz_build.log" >&2
+  exit 1
+fi
 
 export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
