@@ -35,6 +35,7 @@ function(pictaro_folder_tests folder)
     gtest_discover_tests(${target}
       TEST_PREFIX "${arg_LABEL}."
       DISCOVERY_MODE PRE_TEST
+      NO_PRETTY_VALUES
       PROPERTIES LABELS "${arg_LABEL}" ENVIRONMENT "${arg_ENV}")
   endforeach()
 endfunction()
