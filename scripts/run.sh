@@ -66,8 +66,9 @@ if ! grep -q . "$app/dirs.lis" 2>/dev/null; then
   echo "Made sample photos in $photos and chose that folder."
 fi
 
-# A bare X server has no wallpaper values until someone sets them: give it a shipped picture.
-if ! "$wallpaper_tool" get >/dev/null 2>&1; then
+# A bare X server has no wallpaper until someone sets one: give it a shipped picture.
+desktop_values=$("$wallpaper_tool" get 2>/dev/null) || desktop_values=
+if [ -z "${desktop_values%%$'\n'*}" ]; then
   "$wallpaper_tool" set "$app/Wallpaper/dawn.jpg" 2 0
 fi
 
