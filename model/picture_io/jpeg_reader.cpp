@@ -4,11 +4,18 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "model/picture_io/picture_limits.h"
 
 namespace pictaro {
 namespace {
+
+// libjpeg's own working memory. A multi-scan file keeps every coefficient of the picture: a
+// 153-byte file claiming 59 135 x 4 139 pixels in four separate scans asked for 2 GB. libjpeg
+// checks its plans against this cap before it allocates and then fails ("backing store"), so such
+// a file is refused at once; real photos up to a hundred megapixels or so stay well under it.
+constexpr long kMaxJpegWorkingMemory = 1024L * 1024 * 1024;
 
 extern "C" void FailJpeg(j_common_ptr common) {
   auto* errors = reinterpret_cast<JpegReader::ErrorManager*>(common->err);
@@ -37,6 +44,10 @@ void JpegReader::guarded(Call&& call) {
     call();
     return;
   }
+  if (errors_.base.msg_code == JERR_NO_BACKING_STORE) {
+    throw DecodeError(path_, "decoding it would need more than " +
+                                 std::to_string(kMaxJpegWorkingMemory >> 20) + " MB of memory");
+  }
   throw DecodeError(path_, errors_.message);
 }
 
@@ -45,6 +56,7 @@ JpegReader::JpegReader(const std::string& path) : path_(path) {
   errors_.base.error_exit = FailJpeg;
   errors_.base.emit_message = OnJpegMessage;
   jpeg_create_decompress(&decompress_);
+  decompress_.mem->max_memory_to_use = kMaxJpegWorkingMemory;
   file_ = std::fopen(path.c_str(), "rbe");
   if (file_ == nullptr) {
     const std::string reason = std::strerror(errno);

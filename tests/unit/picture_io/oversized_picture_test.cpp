@@ -88,12 +88,27 @@ struct Bomb {
   std::string (*bytes)(const TempFolder&);
 };
 
+// Found by the JPEG fuzzer: under the pixel limit (59 135 x 4 139), but four separate scans make
+// libjpeg keep every coefficient of the picture, about 2 GB, for 153 bytes of file.
+std::string MultiScanJpegBomb(const TempFolder&) {
+  static const char bytes[] =
+    "\xff\xd8\xff\xe0\x00\x10\x00\x01\x00\x00\x00\x00\x00\x00\x09\x09\x0d\x11\x0d\x0e\x0f\x10\xff\xdb"
+    "\x00\x43\x01\x03\x03\x03\x04\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x20\x00\x00\x00\x00\x10\x29\x10\x10\x9e\x10\x10\x10\x10"
+    "\x10\x10\x10\x10\x10\x10\x10\xca\x10\x10\x10\x10\x10\x10\x10\x10\x10\x10\x10\x10\x10\x10\x10\xff"
+    "\xc0\x00\x14\x08\xe6\xff\x10\x2b\x04\x01\x11\x00\x02\x11\x01\x03\x11\x01\x04\x11\x00\x00\x11\x04"
+    "\x06\x4f\x20\xd1\xc5\xaa\xd1\xf1\xff\xda\x00\x08\x01\x03\x01\x01\x3f\x10\x7d\x33\xa6\x0e\xdc\xc7"
+    "\x44\x44\x31\xfc\xbf\xfb\xc7\xff\xd9";
+  return std::string(bytes, sizeof bytes - 1);
+}
+
 const Bomb kBombs[] = {
     {"png_50000_x_50000", "bomb.png", [](const TempFolder&) { return PngClaiming(50000, 50000); }},
     {"png_20000_x_12501", "bomb.png", [](const TempFolder&) { return PngClaiming(20000, 12501); }},
     {"jpeg_65000_x_65000", "bomb.jpg",
      [](const TempFolder& folder) { return JpegClaiming(folder, 65000, 65000); }},
     {"tiff_60000_x_60000", "bomb.tif", [](const TempFolder&) { return TiffClaiming(60000, 60000); }},
+    {"jpeg_multi_scan_under_the_pixel_limit", "scans.jpg", MultiScanJpegBomb},
 };
 
 class OversizedPictureTest : public ::testing::TestWithParam<Bomb> {};
