@@ -9,6 +9,7 @@
 
 #include "desktop/album/int32_wrap.h"
 #include "model/imaging/framed_photo.h"
+#include "model/imaging/stack_layers.h"
 
 namespace pictaro {
 namespace {
@@ -84,25 +85,13 @@ std::int32_t SlotPictureLeft(const SlotJob& job, const Bitmap& picture) {
 }
 
 TQVMLayer StackSlots(const std::vector<SlotJob>& jobs, std::vector<Bitmap> pictures) {
-  TQVMLayer album;
-  TQVMLayer slot;
-  Bitmap merged;
+  std::vector<TQVMLayer> slots(jobs.size());
   for (std::size_t i = 0; i < jobs.size(); ++i) {
-    slot.Bitmap = std::move(pictures[i]);
-    slot.Left = SlotPictureLeft(jobs[i], slot.Bitmap);
-    slot.Top = jobs[i].top;
-    if (i == 0) {
-      album.Bitmap = std::move(slot.Bitmap);
-      album.Left = slot.Left;
-      album.Top = slot.Top;
-      continue;
-    }
-    album.Merge(slot, nullptr, merged, 0xFF0000, true);
-    std::swap(album.Bitmap, merged);
-    album.Left = std::min(album.Left, slot.Left);
-    album.Top = std::min(album.Top, slot.Top);
+    slots[i].Bitmap = std::move(pictures[i]);
+    slots[i].Left = SlotPictureLeft(jobs[i], slots[i].Bitmap);
+    slots[i].Top = jobs[i].top;
   }
-  return album;
+  return StackLayers(std::move(slots), 0xFF0000);
 }
 
 }  // namespace pictaro

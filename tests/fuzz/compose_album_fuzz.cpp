@@ -11,6 +11,7 @@
 
 #include "desktop/album/album_desktop.h"
 #include "fuzz_support.h"
+#include "model/core/bitmap.h"
 #include "model/core/error.h"
 #include "model/core/file_io.h"
 #include "model/picture_io/picture_io.h"
@@ -85,10 +86,11 @@ struct World {
   std::unique_ptr<AlbumDesktop> album;
 };
 
-// Stacking costs one pass over the album's bounding box per slot, and the box may reach
-// kMaxBitmapPixels: 200 far-apart slots make ComposeAlbum run for minutes (a known cost, not a
-// fault the fuzzer should stop at). Such layouts are skipped so the search goes on elsewhere.
-bool SlowToStack(const TLayersInfo& layout, int screenWidth) {
+// An album whose slots lie far apart is a large picture, up to kMaxBitmapPixels, and writing
+// it as mark.png takes seconds: a cost of its size, not a fault the fuzzer should stop at. Such
+// layouts are skipped so the search goes on elsewhere; those beyond the limit are still tried,
+// as they must be refused.
+bool LargeButAllowed(const TLayersInfo& layout, int screenWidth) {
   const IniFile::Batch read = layout.BeginRead();
   const int count = std::min(layout.GetLayersCount(), kMaxSlots);
   std::int64_t minX = INT64_MAX, maxX = INT64_MIN, minY = INT64_MAX, maxY = INT64_MIN;
@@ -104,7 +106,7 @@ bool SlowToStack(const TLayersInfo& layout, int screenWidth) {
   }
   if (count < 2) return false;
   const double area = double(maxX - minX + 1) * double(maxY - minY + 1);
-  return area * (count - 1) > 2e8;
+  return area > 2e7 && area <= double(kMaxBitmapPixels);
 }
 
 }  // namespace
@@ -112,7 +114,7 @@ bool SlowToStack(const TLayersInfo& layout, int screenWidth) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static World world;
   fuzz::WriteInput(world.layout.path(), data, size);
-  if (SlowToStack(world.layout, 320)) return 0;
+  if (LargeButAllowed(world.layout, 320)) return 0;
   try {
     world.album->ComposeAlbum();
   } catch (const Error&) {

@@ -6,7 +6,8 @@
 #
 # New inputs go to <build>/corpus/<target> (the seeds in tests/fuzz/corpus stay as they are), a
 # failing input to <build>/artifacts/. Prints one line per target with its executions and exits
-# non-zero when any target found a fault. PICTARO_FUZZ_BUILD_DIR overrides <build> (build-fuzz).
+# non-zero when any target found a fault. PICTARO_FUZZ_BUILD_DIR overrides <build> (build-fuzz);
+# PICTARO_FUZZ_RUNS=N also stops each target after N executions.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -38,7 +39,7 @@ for target in "${targets[@]}"; do
   log="$build/fuzz_$target.log"
   # Decoders may legitimately take a while on a picture near the size limit: -timeout is generous.
   if "$build/fuzz/fuzz_$target" "$work" "$here/corpus/$target" \
-      -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2560 -print_final_stats=1 \
+      -max_total_time="$seconds" ${PICTARO_FUZZ_RUNS:+-runs="$PICTARO_FUZZ_RUNS"} -timeout=60 -rss_limit_mb=2560 -print_final_stats=1 \
       -artifact_prefix="$build/artifacts/$target-" >"$log" 2>&1; then
     status=ok
   else
