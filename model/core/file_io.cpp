@@ -2,7 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <random>
+#include <signal.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +60,54 @@ void SyncFolder(const std::string& folder) {
   if (dir.get() >= 0) ::fsync(dir.get());  // best effort: some file systems refuse it
 }
 
+// A temporary's name: the file's name, ".~", the writing process's id and "." before a random
+// part. The id tells a later writer whether the one that made it is gone.
+std::string TemporaryName(const std::string& path) {
+  return path + ".~" + std::to_string(::getpid()) + ".";
+}
+
+// Gives the unnamed file written so far a temporary name beside path; returns the name. The
+// file had no name while its data was written, so a writer killed then leaves nothing behind.
+std::string LinkUnnamedFile(int fd, const std::string& path) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<int> pick(0, sizeof kLetters - 2);
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temp = TemporaryName(path);
+    for (int i = 0; i < 6; ++i) temp += kLetters[pick(random)];
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return temp;
+    }
+    if (errno != EEXIST) throw FileError("Cannot write " + path + ": " + Reason());
+  }
+  throw FileError("Cannot write " + path + ": no free temporary name");
+}
+
+// A writer killed between naming its temporary and renaming it, or one writing where unnamed
+// files are not kept, leaves the temporary behind; the next write of the same file removes
+// those whose process is gone.
+void RemoveDeadWritersTemporaries(const std::string& folder, const std::string& path) {
+  const std::string prefix = path.substr(path.rfind('/') + 1) + ".~";
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name.substr(0, prefix.size()) != prefix) continue;
+    const std::string_view rest = name.substr(prefix.size());
+    const auto dot = rest.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot > 9) continue;
+    pid_t writer = 0;
+    for (const char c : rest.substr(0, dot)) {
+      if (c < '0' || c > '9') { writer = 0; break; }
+      writer = writer * 10 + (c - '0');
+    }
+    if (writer <= 0 || writer == ::getpid()) continue;
+    if (::kill(writer, 0) != 0 && errno == ESRCH) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path) {
@@ -82,24 +134,32 @@ bool FileExists(const std::string& path) {
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes, Durability durability) {
   const std::string folder = FolderOf(path);
-  std::string temp = path + ".XXXXXX";
-  Fd fd(::mkstemp(temp.data()));
-  if (fd.get() < 0) throw FileError("Cannot write " + path + ": " + Reason());
+  struct stat st {};
+  const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  std::string temp;
+  int unnamed = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (unnamed < 0) {
+    // This file system keeps no unnamed files: the data goes to a named temporary at once.
+    temp = TemporaryName(path) + "XXXXXX";
+    unnamed = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (unnamed < 0) throw FileError("Cannot write " + path + ": " + Reason());
+  }
+  Fd fd(unnamed);
   try {
-    struct stat st {};
-    const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
     ::fchmod(fd.get(), mode);
     WriteAll(fd.get(), bytes, path);
     if (durability == Durability::kDurable && ::fsync(fd.get()) != 0)
       throw FileError("Cannot write " + path + ": " + Reason());
+    if (temp.empty()) temp = LinkUnnamedFile(fd.get(), path);
     if (::close(fd.release()) != 0) throw FileError("Cannot write " + path + ": " + Reason());
     if (::rename(temp.c_str(), path.c_str()) != 0)
       throw FileError("Cannot write " + path + ": " + Reason());
   } catch (...) {
-    ::unlink(temp.c_str());
+    if (!temp.empty()) ::unlink(temp.c_str());
     throw;
   }
   if (durability == Durability::kDurable) SyncFolder(folder);
+  RemoveDeadWritersTemporaries(folder, path);
 }
 
 }  // namespace pictaro

@@ -21,6 +21,8 @@ bool FileExists(const std::string& path);
 
 // Writes `bytes` to a temporary file in the same folder and renames it over `path`, so readers
 // see either the old or the new content, never a mixture. Keeps the mode of an existing file.
+// The temporary has no name until its data is written, and temporaries that killed writers
+// left are removed by the next write of the same file.
 // Throws FileError naming the path and the reason; the old file is then untouched.
 void WriteFileAtomically(const std::string& path, std::string_view bytes,
                          Durability durability = Durability::kDurable);

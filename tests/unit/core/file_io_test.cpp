@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -34,6 +36,25 @@ TEST_F(FileIoTest, AtomicWriteReplacesContentKeepsModeAndLeavesNoTemporaryFile) 
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileIoTest, WriteRemovesTemporariesOfDeadWritersOfTheSameFileOnly) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);  // its id now names no process
+  const std::string dead = std::to_string(child);
+  const std::string alive = std::to_string(::getppid());
+  for (const std::string& name : {"a.ini.~" + dead + ".abcdef", "a.ini.~" + alive + ".abcdef",
+                                 "b.ini.~" + dead + ".abcdef", std::string("a.ini.lock")}) {
+    WriteFileAtomically(Path(name), "x", Durability::kAtomicOnly);
+  }
+  WriteFileAtomically(Path("a.ini"), "new", Durability::kAtomicOnly);
+  EXPECT_FALSE(fs::exists(Path("a.ini.~" + dead + ".abcdef")));
+  EXPECT_TRUE(fs::exists(Path("a.ini.~" + alive + ".abcdef")));
+  EXPECT_TRUE(fs::exists(Path("b.ini.~" + dead + ".abcdef")));
+  EXPECT_TRUE(fs::exists(Path("a.ini.lock")));
+  EXPECT_EQ(ReadWholeFile(Path("a.ini")), "new");
 }
 
 TEST_F(FileIoTest, ErrorsNameThePathAndKeepTheOldFile) {

@@ -177,14 +177,15 @@ const std::vector<FileKind>& Kinds() {
 struct KillFigures {
   int kills = 0;
   int advanced = 0;      // kills after which the file held a newer generation than before
-  int leftoverTemps = 0; // temporary files a killed writer left behind: it died mid-write
+  int leftoverTemps = 0; // temporary files the killed writers left behind
+  int tempsAfterWrite = 0; // of those, what one more finished write leaves
 };
 
 int CountTemporaries(const std::string& folder, const std::string& file) {
   int count = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    if (name.size() == file.size() + 7 && name.rfind(file + ".", 0) == 0) ++count;
+    if (name.rfind(file + ".~", 0) == 0) ++count;
   }
   return count;
 }
@@ -209,11 +210,21 @@ TEST_P(CrashSafeWrites, KilledWriterLeavesTheOldOrTheNewGeneration) {
   KillFigures figures;
   int last = *kind.read(path);
   for (int kill = 0; kill < kKillsPerFile; ++kill) {
+    // The delay counts from when the writer starts writing, not from the fork, whose cost
+    // varies with the machine's load.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     const pid_t writer = fork();
     ASSERT_GE(writer, 0);
     if (writer == 0) {
+      close(ready[0]);
+      if (write(ready[1], "w", 1) != 1) _exit(1);
       for (int g = last + 1;; ++g) kind.write(path, g);
     }
+    close(ready[1]);
+    char started = 0;
+    ASSERT_EQ(read(ready[0], &started, 1), 1);
+    close(ready[0]);
     usleep(static_cast<useconds_t>(delay(random)));
     ASSERT_EQ(::kill(writer, SIGKILL), 0);
     int status = 0;
@@ -233,11 +244,14 @@ TEST_P(CrashSafeWrites, KilledWriterLeavesTheOldOrTheNewGeneration) {
     last = *now;
   }
   figures.leftoverTemps = CountTemporaries(folder.path(), kind.file);
-  std::printf("[ figures  ] %s: %d kills survived, %d after a finished write, %d killed mid-write "
-              "(temporary file left), %d generations written, one write ~%ld us\n",
-              kind.name, figures.kills, figures.advanced, figures.leftoverTemps, last,
-              static_cast<long>(writeMicros));
+  kind.write(path, last + 1);
+  figures.tempsAfterWrite = CountTemporaries(folder.path(), kind.file);
+  std::printf("[ figures  ] %s: %d kills survived, %d after a finished write, %d temporary files "
+              "left (%d after one more write), %d generations written, one write ~%ld us\n",
+              kind.name, figures.kills, figures.advanced, figures.leftoverTemps,
+              figures.tempsAfterWrite, last, static_cast<long>(writeMicros));
   EXPECT_GT(figures.advanced, 0) << "no kill ever came after a finished write";
+  EXPECT_EQ(figures.tempsAfterWrite, 0) << "a write left the killed writers' temporaries behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFile, CrashSafeWrites, ::testing::ValuesIn(Kinds()),
