@@ -1,6 +1,8 @@
 #include "desktop/album/album_desktop.h"
 
 #include <algorithm>
+#include <future>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -35,9 +37,9 @@ class FlagScope {
 }  // namespace
 
 AlbumDesktop::AlbumDesktop(AlbumDesktopParts parts)
-    : parts_(std::move(parts)), fields_(parts_.fields) {}
+    : parts_(std::move(parts)), fields_(parts_.fields), savedAlbum_(parts_.albumFile) {}
 
-void AlbumDesktop::ComposeAlbum() {
+TQVMLayer AlbumDesktop::RenderAlbum() {
   const TLayersInfo& layout = parts_.layout();
   const int count = std::min(layout.GetLayersCount(), kMaxSlots);
   std::vector<SlotJob> jobs;
@@ -53,11 +55,13 @@ void AlbumDesktop::ComposeAlbum() {
                                parts_.screenSize().width));
   }
   std::vector<Bitmap> pictures = RenderSlots(jobs, parts_.renderThreads);
-  const TQVMLayer album = StackSlots(jobs, std::move(pictures));
+  TQVMLayer album = StackSlots(jobs, std::move(pictures));
   // Set before writing: a failed write still waits a full interval before the next try.
   fields_.LastPhotoChange = parts_.clock.Now();
-  SavePng(parts_.albumFile, album.Bitmap);
+  return album;
 }
+
+void AlbumDesktop::ComposeAlbum() { savedAlbum_.Save(RenderAlbum().Bitmap); }
 
 std::string AlbumDesktop::ChooseBackgroundPicture(const std::string& original) {
   if (!parts_.config.GetChangeWallpaper()) return original;
@@ -71,29 +75,55 @@ void AlbumDesktop::ChooseNextBackground() {
   fields_.LastWallpaperChange = parts_.clock.Now();
 }
 
-void AlbumDesktop::WriteWallpaperFile(const std::string& picture, int styleCode) {
-  const ScreenSize screen = parts_.screenSize();
-  Bitmap background;
-  BuildBackground(background, picture, styleCode, parts_.desktop.DesktopColour(), screen.width,
-                  screen.height);
-  Bitmap album;
-  LoadPictureByExtension(parts_.albumFile, album);
-  const TLayersInfo& layout = parts_.layout();
-  AlbumPlacement placement;
-  placement.offsetX = layout.GetOffsetX();
-  placement.offsetY = layout.GetOffsetY();
-  placement.transparency = parts_.config.GetTransparency();
-  const Bitmap wallpaper =
-      BlendAlbumOverBackground(std::move(background), std::move(album), placement);
-  SaveBmp24(parts_.wallpaperFile, wallpaper);
+std::optional<BackgroundJob> AlbumDesktop::TryBackgroundJob(const std::string& picturePath,
+                                                            int styleCode) {
+  try {
+    return BackgroundJob{ChooseBackgroundPicture(picturePath), styleCode,
+                         parts_.desktop.DesktopColour(), parts_.screenSize()};
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::optional<Bitmap> BuildBackgroundFor(const std::optional<BackgroundJob>& job) {
+  if (!job) return std::nullopt;
+  try {
+    Bitmap background;
+    BuildBackground(background, job->picture, job->styleCode, job->colour, job->screen.width,
+                    job->screen.height);
+    return background;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::optional<Bitmap> AlbumDesktop::TryBlendAlbum(std::optional<Bitmap> background,
+                                                  const std::function<Bitmap()>& album) {
+  if (!background) return std::nullopt;
+  try {
+    const TLayersInfo& layout = parts_.layout();
+    AlbumPlacement placement;
+    placement.offsetX = layout.GetOffsetX();
+    placement.offsetY = layout.GetOffsetY();
+    placement.transparency = parts_.config.GetTransparency();
+    return BlendAlbumOverBackground(std::move(*background), album(), placement);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+void AlbumDesktop::WriteWallpaperFile(const std::optional<Bitmap>& wallpaper) {
+  if (!wallpaper) return;
+  try {
+    SaveBmp24(parts_.wallpaperFile, *wallpaper);
+  } catch (...) {
+  }
 }
 
 void AlbumDesktop::ComposeWallpaper(const std::string& picturePath, int styleCode) {
   // The desktop must keep working whatever went wrong here: the previous "Pictaro.bmp" stays.
-  try {
-    WriteWallpaperFile(ChooseBackgroundPicture(picturePath), styleCode);
-  } catch (...) {
-  }
+  std::optional<Bitmap> background = BuildBackgroundFor(TryBackgroundJob(picturePath, styleCode));
+  WriteWallpaperFile(TryBlendAlbum(std::move(background), [this] { return savedAlbum_.Load(); }));
 }
 
 void AlbumDesktop::RefreshWallpaper() {
@@ -139,8 +169,32 @@ bool AlbumDesktop::WallpaperChangeDue() const {
 }
 
 void AlbumDesktop::ChangePhotos() {
-  ComposeAlbum();
-  RefreshWallpaper();
+  if (parts_.config.GetChangeWallpaper() && WallpaperChangeDue()) {
+    // The background is drawn from a library: only once the album is safely written.
+    ComposeAlbum();
+    RefreshWallpaper();
+    return;
+  }
+  // Without a draw the background is known before the photos are, so it is decoded while they
+  // render, and "mark.png" is written while the album is blended over it from memory.
+  // "Pictaro.bmp" is written only after "mark.png", and not when writing "mark.png" failed, as
+  // if one step followed the other.
+  std::future<std::optional<Bitmap>> background = std::async(
+      std::launch::async, BuildBackgroundFor,
+      TryBackgroundJob(parts_.config.GetOriginalWp(),
+                       WallpaperStyleCode(parts_.config.GetOriginalT(),
+                                          parts_.config.GetOriginalTT())));
+  const TQVMLayer album = RenderAlbum();
+  std::future<void> saving =
+      std::async(std::launch::async, [this, &album] { savedAlbum_.Save(album.Bitmap); });
+  const std::optional<Bitmap> wallpaper = TryBlendAlbum(background.get(), [&album] {
+    Bitmap copy;
+    copy.assign(album.Bitmap);
+    return copy;
+  });
+  saving.get();
+  WriteWallpaperFile(wallpaper);
+  InstallAlbumWallpaper();
 }
 
 void AlbumDesktop::TickSteps() {

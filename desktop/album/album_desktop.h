@@ -7,10 +7,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "desktop/album/date_time.h"
+#include "desktop/album/saved_album.h"
 #include "desktop/album/slot_limit.h"
+#include "model/core/bitmap.h"
+#include "model/imaging/layer.h"
 #include "platform/desktop_backend.h"
 
 namespace pictaro {
@@ -58,6 +62,18 @@ struct AlbumDesktopParts {
   unsigned renderThreads = 1;
 };
 
+// The background's picture, placement and colour, and the screen: all that building the
+// background takes, so that it can be built away from the UI thread.
+struct BackgroundJob {
+  std::string picture;
+  int styleCode = 0;
+  std::uint32_t colour = 0;
+  ScreenSize screen;
+};
+
+// The background of the wallpaper; nothing when the job is missing or building it failed.
+std::optional<Bitmap> BuildBackgroundFor(const std::optional<BackgroundJob>& job);
+
 class AlbumDesktop {
  public:
   explicit AlbumDesktop(AlbumDesktopParts parts);
@@ -81,7 +97,8 @@ class AlbumDesktop {
 
   bool PhotoChangeDue() const;
   bool WallpaperChangeDue() const;
-  // ComposeAlbum, then RefreshWallpaper.
+  // ComposeAlbum, then RefreshWallpaper, with the same result; "mark.png" is written while the
+  // wallpaper is composed from the album in memory.
   void ChangePhotos();
 
   // One tick of the one-second timer. While the photos are shown: the wallpaper watch, then the
@@ -107,13 +124,23 @@ class AlbumDesktop {
 
  private:
   void TickSteps();
+  // The photos drawn, rendered and stacked; records them in SlotPhotos, sets LastPhotoChange.
+  TQVMLayer RenderAlbum();
   std::string ChooseBackgroundPicture(const std::string& original);
-  void WriteWallpaperFile(const std::string& picture, int styleCode);
+  // What building the background takes, read on the UI thread; nothing when reading failed.
+  std::optional<BackgroundJob> TryBackgroundJob(const std::string& picturePath, int styleCode);
+  // The album (as `album` gives it) blended over the background; nothing when there is no
+  // background or any step failed.
+  std::optional<Bitmap> TryBlendAlbum(std::optional<Bitmap> background,
+                                      const std::function<Bitmap()>& album);
+  // Writes "Pictaro.bmp" when there is a wallpaper; a failed write keeps the previous file.
+  void WriteWallpaperFile(const std::optional<Bitmap>& wallpaper);
   void InstallAlbumWallpaper();
   void InstallOriginalWallpaper();
 
   AlbumDesktopParts parts_;
   AlbumFields& fields_;
+  SavedAlbum savedAlbum_;
   bool inTick_ = false;
   std::string lastTickError_;  // the error the previous tick ended with; empty when it did not
 };

@@ -65,6 +65,33 @@ bool AllOpaque(const Bitmap& canvas) {
 
 }  // namespace
 
+void LayOverOpaque(Bitmap& picture, const TQVMLayer& layer) {
+  if (picture.format() != PixelFormat::kColour24) {
+    throw Error("A layer can only be laid over a 24-bit picture");
+  }
+  const std::int64_t fromX = std::max<std::int64_t>(0, -std::int64_t{layer.Left});
+  const std::int64_t fromY = std::max<std::int64_t>(0, -std::int64_t{layer.Top});
+  const std::int64_t toX =
+      std::min<std::int64_t>(layer.Width(), std::int64_t{picture.width()} - layer.Left);
+  const std::int64_t toY =
+      std::min<std::int64_t>(layer.Height(), std::int64_t{picture.height()} - layer.Top);
+  if (fromX >= toX || fromY >= toY) return;
+  const int n = static_cast<int>(toX - fromX);
+  SourceRows rows(layer.Bitmap);
+  const int cap = ClampCap(layer.Transparency);
+  const std::vector<std::uint8_t> opaque(static_cast<std::size_t>(n), 255);
+  std::vector<std::uint8_t> alpha(static_cast<std::size_t>(n));
+  std::vector<std::uint8_t> blendedAlpha(static_cast<std::size_t>(n));
+  for (std::int64_t j = fromY; j < toY; ++j) {
+    const int y = static_cast<int>(j);
+    CapAlpha(rows.alpha(y) + fromX, cap, alpha.data(), n);
+    std::uint8_t* out =
+        picture.row(static_cast<int>(layer.Top + j)) + static_cast<std::size_t>(layer.Left + fromX) * 3;
+    BlendOverlap(out, opaque.data(), 255, rows.colour(y) + 3 * fromX, alpha.data(), out,
+                 blendedAlpha.data(), n);
+  }
+}
+
 TQVMLayer StackLayers(std::vector<TQVMLayer> layers, std::uint32_t Background) {
   if (layers.empty()) return TQVMLayer();
   if (layers.size() == 1) return std::move(layers.front());

@@ -15,4 +15,10 @@ namespace pictaro {
 // TQVMLayer, one layer comes back as it is. Throws Error when the result would be too large.
 TQVMLayer StackLayers(std::vector<TQVMLayer> layers, std::uint32_t Background);
 
+// Lays the layer (its alpha capped by its Transparency) over `picture` in place, the layer's
+// position counted from the picture's top-left; what falls outside the picture is cut away.
+// The picture counts as opaque and stays without alpha plane. The pixels are exactly those of
+// Merge of the layer over an opaque layer of the picture, cut back to the picture.
+void LayOverOpaque(Bitmap& picture, const TQVMLayer& layer);
+
 }  // namespace pictaro

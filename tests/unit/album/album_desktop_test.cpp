@@ -147,6 +147,53 @@ TEST_F(AlbumDesktopTest, WallpaperIsTheScreenWithTheAlbumOverTheDesktopColour) {
   }
 }
 
+// ---- ChangePhotos ----
+
+class ChangePhotosTest : public AlbumDesktopTest {
+ protected:
+  // Two shadowed slots of patterned photos, one reaching past the screen's top, blended at 75 %
+  // over a patterned original wallpaper: every pixel of the result depends on the album.
+  void SetUp() override {
+    w.screen = {160, 120};
+    w.SetLayout({{150, -20, 60, 45}, {90, 30, 60, 45}}, 4, 6);
+    w.SetPhotos({w.WritePicture(w.program() + "a.png", testing::PatternBitmap(80, 60)),
+                 w.WritePicture(w.program() + "b.png", testing::PatternBitmap(60, 80))});
+    w.config.SetTransparency(191);
+    w.config.SetOriginalWp(w.WritePicture(w.program() + "user.png", testing::PatternBitmap(160, 120)));
+    w.config.SetOriginalT(2);
+  }
+};
+
+TEST_F(ChangePhotosTest, WallpaperEqualsOneComposedFromMarkPngOnDisk) {
+  w.album->ChangePhotos();
+  const Bitmap changed = Load(w.wallpaperFile());
+  ASSERT_EQ(changed.width(), 160);
+  EXPECT_EQ(w.desktop.shown, (DesktopWallpaper{w.wallpaperFile(), 1, 0}));
+  // The same file under a new inode: the picture kept in memory no longer counts.
+  WriteFileAtomically(w.albumFile(), ReadWholeFile(w.albumFile()));
+  WriteFileAtomically(w.wallpaperFile(), "previous wallpaper");
+  w.album->RefreshWallpaper();
+  EXPECT_EQ(FirstDifference(Load(w.wallpaperFile()), changed), "");
+}
+
+TEST_F(ChangePhotosTest, MarkPngReplacedByAnotherPictureIsTheOneBlended) {
+  w.album->ChangePhotos();
+  w.WritePicture(w.albumFile(), SolidBitmap(10, 10, kGreen));
+  w.config.SetTransparency(255);
+  w.album->RefreshWallpaper();
+  // The green album's top-right corner: 4 left of the screen's right edge, 6 down.
+  EXPECT_EQ(Load(w.wallpaperFile()).pixel(160 - 4 - 1, 6), kGreen);
+}
+
+TEST_F(ChangePhotosTest, FailedMarkPngWriteKeepsThePreviousWallpaperAndInstallsNothing) {
+  WriteFileAtomically(w.wallpaperFile(), "previous wallpaper");
+  std::filesystem::create_directory(w.albumFile());  // a folder cannot be renamed over
+  EXPECT_THROW(w.album->ChangePhotos(), Error);
+  EXPECT_EQ(ReadWholeFile(w.wallpaperFile()), "previous wallpaper");
+  EXPECT_EQ(w.desktop.writes, 0);
+  EXPECT_EQ(w.LastPhotoChange, w.clock.Now());
+}
+
 // ---- CheckDesktopWallpaper and installation ----
 
 TEST_F(AlbumDesktopTest, UsersWallpaperBecomesTheOriginalAndTheAlbumIsInstalled) {

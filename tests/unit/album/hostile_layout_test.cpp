@@ -38,14 +38,16 @@ TEST(HostileLayout, PortraitCentringWrapsAroundAtTheEndsOfTheRange) {
   EXPECT_EQ(SlotPictureLeft(job, portrait), 1073741823);
 }
 
-TEST(HostileLayout, AlbumOffsetAtTheEndsOfTheRangeWrapsAndIsRefusedAsTooLarge) {
-  // 320 - 10 - kMin wraps to kMin + 310: the album lies 2^31 pixels left of the screen, and the
-  // merged picture would be too large to hold.
+TEST(HostileLayout, AlbumOffsetAtTheEndsOfTheRangeWrapsAndLeavesTheBackground) {
+  // 320 - 10 - kMin wraps to kMin + 310: the album lies 2^31 pixels left of the screen and is
+  // cut away whole, without a picture spanning the distance.
   for (const std::int32_t offset : {kMin, -kMax, kMax}) {
     AlbumPlacement placement;
     placement.offsetX = offset;
     placement.offsetY = offset;
-    EXPECT_THROW(BlendAlbumOverBackground(Bitmap(320, 200), Bitmap(10, 10), placement), Error)
+    const Bitmap wallpaper = BlendAlbumOverBackground(
+        testing::SolidBitmap(320, 200, 0x302010), testing::SolidBitmap(10, 10, 0xFFFFFF), placement);
+    EXPECT_EQ(testing::FirstDifference(testing::SolidBitmap(320, 200, 0x302010), wallpaper), "")
         << offset;
   }
 }

@@ -7,6 +7,7 @@
 
 #include "image_compare.h"
 #include "model/core/error.h"
+#include "model/imaging/crop.h"
 #include "model/imaging/layer.h"
 #include "model/imaging/stack_layers.h"
 
@@ -79,6 +80,39 @@ TEST(StackLayers, EqualsMergingPairwiseFromTheBottom) {
     ASSERT_EQ(stacked.Left, expected.Left);
     ASSERT_EQ(stacked.Top, expected.Top);
     ASSERT_TRUE(SameImage(expected.Bitmap, stacked.Bitmap));
+  }
+}
+
+// What laying a layer over an opaque picture must equal: Merge over the picture as a layer at
+// the origin, cut back to the picture.
+Bitmap MergeAndCut(const Bitmap& picture, const TQVMLayer& layer) {
+  TQVMLayer base;
+  base.Bitmap = picture;
+  Bitmap merged;
+  base.Merge(layer, nullptr, merged, kBackground, true);
+  const int x = layer.Left < 0 ? -layer.Left : 0;
+  const int y = layer.Top < 0 ? -layer.Top : 0;
+  Crop(merged, x, y, x + picture.width() - 1, y + picture.height() - 1);
+  merged.removeAlpha();
+  return merged;
+}
+
+TEST(LayOverOpaque, EqualsMergingOverThePictureAndCuttingBack) {
+  for (unsigned seed = 1; seed <= 400; ++seed) {
+    std::mt19937 random(seed);
+    Bitmap picture(std::uniform_int_distribution<int>(1, 12)(random),
+                   std::uniform_int_distribution<int>(1, 12)(random));
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) {
+        picture.setPixel(x, y, static_cast<std::uint32_t>(random()) & 0xFFFFFF);
+      }
+    }
+    TQVMLayer layer = RandomLayer(random);
+    if (layer.Width() == 0) continue;  // Merge would still grow the picture to reach it
+    const Bitmap expected = MergeAndCut(picture, layer);
+    LayOverOpaque(picture, layer);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    ASSERT_TRUE(SameImage(expected, picture));
   }
 }
 
