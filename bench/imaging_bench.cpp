@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "model/core/bitmap.h"
 #include "model/core/file_io.h"
@@ -15,6 +16,7 @@
 #include "model/imaging/layer.h"
 #include "model/imaging/resample_hermite.h"
 #include "model/imaging/soft_shadow.h"
+#include "model/imaging/stack_layers.h"
 
 namespace {
 
@@ -136,5 +138,23 @@ void BM_HermiteStretchToScreen(benchmark::State& state) {
 BENCHMARK(BM_HermiteStretchToScreen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The album's slots stacked: 200 framed-photo-sized slots (300 x 225, some alpha), either close
+// together (two columns) or spread over a 6000 x 3500 area (21 megapixels), as a hostile or
+// careless layout may place them. range(0) = 1 for the spread layout.
+void BM_StackSlots(benchmark::State& state) {
+  const bool spread = state.range(0) != 0;
+  std::vector<pictaro::TQVMLayer> slots(200);
+  for (int i = 0; i < 200; ++i) {
+    slots[i].Bitmap = Album(300, 225);
+    slots[i].Left = spread ? (i * 2917) % 5700 : (i % 2) * 330;
+    slots[i].Top = spread ? (i * 1361) % 3275 : (i / 2) * 255;
+  }
+  for (auto _ : state) {
+    pictaro::TQVMLayer album = pictaro::StackLayers(slots, 0xFF0000);
+    benchmark::DoNotOptimize(album.Bitmap.data());
+  }
+}
+BENCHMARK(BM_StackSlots)->ArgName("spread")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
