@@ -1,6 +1,8 @@
 #include "model/picture_io/jpeg_reader.h"
 
+#include <fcntl.h>
 #include <jerror.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -57,20 +59,20 @@ JpegReader::JpegReader(const std::string& path) : path_(path) {
   errors_.base.emit_message = OnJpegMessage;
   jpeg_create_decompress(&decompress_);
   decompress_.mem->max_memory_to_use = kMaxJpegWorkingMemory;
-  file_ = std::fopen(path.c_str(), "rbe");
-  if (file_ == nullptr) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) {
     const std::string reason = std::strerror(errno);
     jpeg_destroy_decompress(&decompress_);
     throw FileError("Cannot open " + path + ": " + reason);
   }
   try {
     guarded([this] {
-      jpeg_stdio_src(&decompress_, file_);
+      UseJpegFileSource(&decompress_, source_, fd_);
       jpeg_read_header(&decompress_, TRUE);
     });
   } catch (...) {
     jpeg_destroy_decompress(&decompress_);
-    std::fclose(file_);
+    ::close(fd_);
     throw;
   }
   cmyk_ = decompress_.jpeg_color_space == JCS_CMYK || decompress_.jpeg_color_space == JCS_YCCK;
@@ -79,7 +81,7 @@ JpegReader::JpegReader(const std::string& path) : path_(path) {
 
 JpegReader::~JpegReader() {
   jpeg_destroy_decompress(&decompress_);
-  std::fclose(file_);
+  ::close(fd_);
 }
 
 void JpegReader::start() {

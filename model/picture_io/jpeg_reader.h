@@ -10,6 +10,8 @@
 
 #include <jpeglib.h>
 
+#include "model/picture_io/jpeg_file_source.h"
+
 namespace pictaro {
 
 class JpegReader {
@@ -47,7 +49,8 @@ class JpegReader {
   void convertCmykRow(std::uint8_t* bgr) const;
 
   std::string path_;
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
+  JpegFileSource source_;
   ErrorManager errors_{};
   jpeg_decompress_struct decompress_{};
   bool cmyk_ = false;

@@ -1,6 +1,5 @@
 // PNG encoding into memory, then one atomic write: a reader of "mark.png" never sees half a file.
 #include <png.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -14,11 +13,11 @@
 namespace pictaro {
 namespace {
 
-// "mark.png" is rewritten at every photo change and read back at once, so encoding speed counts
-// more than size. On an album of photos, run-length matching after the "up" filter encodes four
-// times as fast as level 3 with libpng's adaptive filters, into a file a few per cent smaller:
-// photo rows repeat little but runs of equal filtered bytes, frames and shadows are all runs.
-constexpr int kCompressionLevel = 1;
+// "mark.png" is rewritten at every photo change and read back at once: an intermediate on the
+// local disk, where encoding time counts and size hardly does. Stored (uncompressed) deflate
+// blocks encode a screen-sized album in a tenth of the time of the fastest compressing
+// settings (run-length matching after the "up" filter), for a file about twice as large.
+constexpr int kCompressionLevel = 0;
 
 struct PngOutput {
   std::string bytes;
@@ -65,8 +64,7 @@ bool Encode(png_structp png, png_infop info, const Bitmap& bitmap, PngOutput& ou
                bitmap.hasAlpha() ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, kCompressionLevel);
-  png_set_compression_strategy(png, Z_RLE);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
   png_set_bgr(png);
   for (int y = 0; y < bitmap.height(); ++y) {
