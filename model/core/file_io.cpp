@@ -1,5 +1,7 @@
 #include "model/core/file_io.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -84,6 +86,13 @@ std::string LinkUnnamedFile(int fd, const std::string& path) {
   throw FileError("Cannot write " + path + ": no free temporary name");
 }
 
+// Six letters or digits, as LinkUnnamedFile and mkostemp make them.
+bool IsRandomPart(std::string_view part) {
+  return part.size() == 6 && std::all_of(part.begin(), part.end(), [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c)) != 0;
+         });
+}
+
 // A writer killed between naming its temporary and renaming it, or one writing where unnamed
 // files are not kept, leaves the temporary behind; the next write of the same file removes
 // those whose process is gone.
@@ -97,6 +106,7 @@ void RemoveDeadWritersTemporaries(const std::string& folder, const std::string& 
     const std::string_view rest = name.substr(prefix.size());
     const auto dot = rest.find('.');
     if (dot == std::string_view::npos || dot == 0 || dot > 9) continue;
+    if (!IsRandomPart(rest.substr(dot + 1))) continue;  // not a name this code makes
     pid_t writer = 0;
     for (const char c : rest.substr(0, dot)) {
       if (c < '0' || c > '9') { writer = 0; break; }

@@ -46,7 +46,8 @@ TEST_F(FileIoTest, WriteRemovesTemporariesOfDeadWritersOfTheSameFileOnly) {
   const std::string dead = std::to_string(child);
   const std::string alive = std::to_string(::getppid());
   for (const std::string& name : {"a.ini.~" + dead + ".abcdef", "a.ini.~" + alive + ".abcdef",
-                                 "b.ini.~" + dead + ".abcdef", std::string("a.ini.lock")}) {
+                                 "b.ini.~" + dead + ".abcdef", "a.ini.~" + dead + ".user-backup",
+                                 std::string("a.ini.lock")}) {
     WriteFileAtomically(Path(name), "x", Durability::kAtomicOnly);
   }
   WriteFileAtomically(Path("a.ini"), "new", Durability::kAtomicOnly);
@@ -54,6 +55,7 @@ TEST_F(FileIoTest, WriteRemovesTemporariesOfDeadWritersOfTheSameFileOnly) {
   EXPECT_TRUE(fs::exists(Path("a.ini.~" + alive + ".abcdef")));
   EXPECT_TRUE(fs::exists(Path("b.ini.~" + dead + ".abcdef")));
   EXPECT_TRUE(fs::exists(Path("a.ini.lock")));
+  EXPECT_TRUE(fs::exists(Path("a.ini.~" + dead + ".user-backup")));
   EXPECT_EQ(ReadWholeFile(Path("a.ini")), "new");
 }
 
