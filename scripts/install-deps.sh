@@ -17,7 +17,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth trayer xdotool x11-utils x11-xserver-utils imagemagick dcmtk
   dbus dbus-x11 dconf-service dconf-cli dconf-gsettings-backend gsettings-desktop-schemas xfconf libxfconf-0-3
-  desktop-file-utils time hyperfine
+  desktop-file-utils gtk-update-icon-cache time hyperfine
   # runs the Plasma wallpaper scripts against a stand-in of Plasma's scripting API
   nodejs
   # generating the installed pictures (data/tools)

@@ -40,4 +40,10 @@ if [ -n "$app" ] && [ -d "$app" ]; then
   # Only folders that are empty now, deepest first; the program folder last.
   find "$app" -depth -type d -empty -delete
 fi
+# An icon cache of the theme would still name the removed icons: refresh it.
+theme=$(sed -n 's|^\(.*/share/icons/hicolor\)/.*|\1|p' "$manifest" | head -n 1)
+if [ -n "$theme" ] && [ -f "$theme/icon-theme.cache" ] && command -v gtk-update-icon-cache >/dev/null; then
+  gtk-update-icon-cache --force --quiet --ignore-theme-index "$theme" ||
+    echo "uninstall: could not refresh the icon cache of $theme" >&2
+fi
 echo "uninstall: removed $removed files listed in $manifest"

@@ -2,8 +2,9 @@
 # Installs the built program folder into a temporary prefix (with a blank in its name, which
 # the launchers must quote) and checks what lands there: programs, hook library, data, list
 # files, icons and launchers that desktop-file-validate accepts and that start the installed
-# programs. A second install keeps the user's list files; scripts/uninstall.sh then removes
-# everything again.
+# programs, and a theme icon cache that was there is refreshed. A second install keeps the user's
+# list files; scripts/uninstall.sh then removes everything again (the theme's cache stays,
+# refreshed).
 set -euo pipefail
 
 source_dir="${PICTARO_SOURCE_DIR:?}"
@@ -29,6 +30,15 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+
+# A theme that already has an icon cache, made before Pictaro's icons were there: the install
+# must refresh it, or desktops keep showing the theme without them.
+other_icon="$prefix/share/icons/hicolor/48x48/apps/other-app.png"
+mkdir -p "$(dirname "$other_icon")"
+convert -size 48x48 xc:teal "$other_icon"
+gtk-update-icon-cache --force --quiet --ignore-theme-index "$prefix/share/icons/hicolor"
+grep -q other-app "$prefix/share/icons/hicolor/icon-theme.cache" || fail "could not make an icon cache"
+! grep -q pictaro "$prefix/share/icons/hicolor/icon-theme.cache" || fail "the stale icon cache already names pictaro"
 
 cmake --install "$build_dir" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log"; fail "cmake --install"; }
 cp "$manifest" "$tmp/manifest"
@@ -67,6 +77,8 @@ for icon in pictaro pictaro-editor; do
   [ -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "scalable $icon.svg is missing"
 done
 
+grep -q pictaro-editor "$prefix/share/icons/hicolor/icon-theme.cache" || fail "the icon cache was not refreshed"
+
 # Launchers.
 check_launcher() {
   local file="$prefix/share/applications/$1" name=$2 program=$3 icon=$4
@@ -86,7 +98,9 @@ grep -q "/home/someone/Photos" "$app/dirs.lis" || fail "a reinstall emptied dirs
 
 # Uninstall.
 bash "$source_dir/scripts/uninstall.sh" "$tmp/manifest" >/dev/null || fail "uninstall.sh"
-left=$(find "$prefix" -type f)
+cache="$prefix/share/icons/hicolor/icon-theme.cache"
+! grep -q pictaro "$cache" || fail "the icon cache still names pictaro after uninstall"
+left=$(find "$prefix" -type f ! -path "$cache" ! -path "$other_icon")
 [ -z "$left" ] || fail "files left after uninstall: $left"
 [ ! -e "$app" ] || fail "the program folder $app is left after uninstall"
 
