@@ -1,7 +1,12 @@
 #include "desktop/frm_img_show.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -10,6 +15,8 @@
 #include <vector>
 
 #include "desktop/album/viewer_geometry.h"
+#include "desktop/error_report.h"
+#include "desktop/open_folder.h"
 #include "model/core/error.h"
 #include "model/picture_io/bgr_rows.h"
 #include "model/picture_io/picture_io.h"
@@ -101,13 +108,18 @@ void TImageView::mouseReleaseEvent(QMouseEvent* event) {
 TFrmImgShow::TFrmImgShow(ScreenSizeSource screenSize)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       screenSize_(screenSize ? std::move(screenSize) : PrimaryScreenSize),
-      iev_(new TImageView(this)) {
+      iev_(new TImageView(this)),
+      menu_(new QMenu(this)),
+      openFolder_(menu_->addAction("Open Containing Folder")),
+      copyPath_(menu_->addAction("Copy Path")) {
   setObjectName("FrmImgShow");
-  setWindowTitle("FrmImgShow");
+  setWindowTitle(kApplicationTitle);
   setFocusPolicy(Qt::StrongFocus);
   resize(kInitialWidth, kInitialHeight);
   iev_->setGeometry(rect());
   iev_->onClick = [this] { ievClick(); };
+  connect(openFolder_, &QAction::triggered, this, Guarded([this] { OpenContainingFolder(path_); }));
+  connect(copyPath_, &QAction::triggered, this, Guarded([this] { CopyPath(); }));
 }
 
 QSize TFrmImgShow::ScreenSize() const { return screenSize_(); }
@@ -127,11 +139,31 @@ void TFrmImgShow::ShowPhoto(const std::string& path) {
   const ViewerBounds bounds =
       PhotoViewerBounds(picture.width(), picture.height(), screen.width(), screen.height());
   iev_->SetPicture(std::move(picture));
+  path_ = path;
+  ShowName();
   setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
   baseWidth_ = width();
   baseHeight_ = height();
   zoomPercent_ = 100;
   BringToFront();
+}
+
+// The name shows in the window list; the tooltip tells the folder too.
+void TFrmImgShow::ShowName() {
+  const QString path = QFile::decodeName(path_.c_str());
+  const QString name = QFile::decodeName(std::filesystem::path(path_).filename().c_str());
+  setWindowTitle(name + " - " + kApplicationTitle);
+  iev_->setToolTip(path);
+}
+
+void TFrmImgShow::CopyPath() {
+  QGuiApplication::clipboard()->setText(QFile::decodeName(path_.c_str()));
+}
+
+void TFrmImgShow::contextMenuEvent(QContextMenuEvent* event) {
+  if (path_.empty()) return;
+  menu_->popup(event->globalPos());
+  event->accept();
 }
 
 // The window takes the keyboard so that Esc reaches it. Without a window manager the X server

@@ -1,12 +1,17 @@
 #pragma once
 // TFrmImgShow: the photo viewer of the desktop click. One borderless window, created hidden at
 // start-up and reused for every photo: the picture fitted into it, the window sized to the
-// picture (at most the screen) and centred, the mouse wheel zooming it about its centre. A click
-// on it, Esc, or another window becoming active hides it.
+// picture (at most the screen, the whole picture always in view) and centred, the mouse wheel
+// zooming it about its centre. The file's name is its title and the view's tooltip; its context
+// menu opens the photo's folder or copies its path. A click on it, Esc, or another window
+// becoming active hides it.
 #include <QImage>
 #include <QPixmap>
 #include <QSize>
 #include <QWidget>
+
+class QAction;
+class QMenu;
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -43,7 +48,8 @@ class TFrmImgShow : public QWidget {
   explicit TFrmImgShow(ScreenSizeSource screenSize = {});
 
   // Loads `path` (decoder chosen by its extension), sizes and centres the window for it, shows
-  // it at 100 percent and gives it the keyboard. Does nothing when no file `path` exists. A file
+  // it at 100 percent with the file's name as title and its path as tooltip, and gives it the
+  // keyboard. Does nothing when no file `path` exists. A file
   // that cannot be decoded leaves the viewer hidden and throws Error naming the file.
   void ShowPhoto(const std::string& path);
 
@@ -51,6 +57,13 @@ class TFrmImgShow : public QWidget {
   std::int32_t BaseHeight() const { return baseHeight_; }
   std::int32_t ZoomPercent() const { return zoomPercent_; }
   TImageView* iev() const { return iev_; }
+  // The path of the photo shown last; empty before the first.
+  const std::string& PhotoPath() const { return path_; }
+  // The context menu and its commands: "Open Containing Folder" starts the desktop's file
+  // manager on the photo's folder, "Copy Path" puts the photo's path on the clipboard.
+  QMenu* ContextMenu() const { return menu_; }
+  QAction* OpenFolderAction() const { return openFolder_; }
+  QAction* CopyPathAction() const { return copyPath_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;  // FormKeyPress
@@ -58,15 +71,22 @@ class TFrmImgShow : public QWidget {
   void changeEvent(QEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void ievClick();
   void ZoomStep(bool forward);
   void BringToFront();
+  void ShowName();
+  void CopyPath();
   QSize ScreenSize() const;
 
   ScreenSizeSource screenSize_;
   TImageView* iev_;
+  QMenu* menu_;
+  QAction* openFolder_;
+  QAction* copyPath_;
+  std::string path_;
   std::int32_t baseWidth_ = 0;
   std::int32_t baseHeight_ = 0;
   std::int32_t zoomPercent_ = 100;

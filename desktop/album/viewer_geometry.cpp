@@ -1,14 +1,16 @@
 #include "desktop/album/viewer_geometry.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace pictaro {
 namespace {
 
-// trunc(numerator / denominator x factor), the quotient in floating point.
-std::int32_t ScaledTruncated(std::int32_t numerator, std::int32_t denominator, std::int32_t factor) {
-  return static_cast<std::int32_t>(
-      std::trunc(static_cast<double>(numerator) / denominator * factor));
+// trunc(numerator x factor / denominator), exact in 64-bit integers. At least 1: a picture
+// thousands of times wider than high still gets a row.
+std::int32_t ScaledTruncated(std::int32_t numerator, std::int32_t factor,
+                             std::int32_t denominator) {
+  const std::int64_t scaled = std::int64_t{numerator} * factor / denominator;
+  return static_cast<std::int32_t>(std::max<std::int64_t>(scaled, 1));
 }
 
 }  // namespace
@@ -18,13 +20,14 @@ ViewerBounds PhotoViewerBounds(std::int32_t pictureWidth, std::int32_t pictureHe
   std::int32_t width = pictureWidth;
   std::int32_t height = pictureHeight;
   if (width > screenWidth || height > screenHeight) {
-    // One side exceeds the screen, so the divisor of the fitted side is positive.
-    if (std::int64_t{width} - screenWidth < std::int64_t{height} - screenHeight) {
-      width = ScaledTruncated(screenHeight, height, width);
-      height = screenHeight;
-    } else {
-      height = ScaledTruncated(screenWidth, width, height);
+    // The side with the smaller ratio screen / picture limits the scale: comparing
+    // screenWidth / width with screenHeight / height, cross-multiplied to stay exact.
+    if (std::int64_t{screenWidth} * height <= std::int64_t{screenHeight} * width) {
+      height = ScaledTruncated(screenWidth, height, width);
       width = screenWidth;
+    } else {
+      width = ScaledTruncated(screenHeight, width, height);
+      height = screenHeight;
     }
   }
   return {(screenWidth - width) / 2, (screenHeight - height) / 2, width, height};

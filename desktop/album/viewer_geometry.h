@@ -22,9 +22,10 @@ inline constexpr int kZoomStepPercent = 2;
 inline constexpr int kMinZoomPercent = 10;
 
 // A picture of `pictureWidth` x `pictureHeight` shown at its own size when the screen holds it;
-// otherwise the side with the larger excess in pixels (not the larger ratio) is fitted to the
-// screen and the other one scaled with it, truncated. Centred on the screen; a picture whose
-// other side still exceeds the screen gets a negative position.
+// otherwise scaled down by the smaller of the ratios screen / picture of the two sides, so that
+// the whole picture shows: that side fills the screen and the other one is scaled with it,
+// truncated (at least 1 pixel). Centred on the screen; the result never exceeds the screen.
+// Sizes are positive.
 ViewerBounds PhotoViewerBounds(std::int32_t pictureWidth, std::int32_t pictureHeight,
                                std::int32_t screenWidth, std::int32_t screenHeight);
 

@@ -17,7 +17,7 @@ require_built "$app_dir/Corvana"
 make_work_folder click
 
 # The viewer's window while it is shown; sets viewer.
-find_viewer() { viewer=$(visible_window '^FrmImgShow$'); [ -n "$viewer" ]; }
+find_viewer() { viewer=$(visible_window ' - Pictaro View$'); [ -n "$viewer" ]; }
 no_viewer() { ! find_viewer; }
 # "X Y WIDTH HEIGHT" of the shown viewer.
 viewer_bounds() {
@@ -63,6 +63,7 @@ start_xvfb
 
 # The viewer for each photo on the 1280 x 800 screen: its own size, centred.
 declare -A bounds_of=([255,0,0]="440 250 400 300" [0,0,255]="490 200 300 400")
+declare -A name_of=([255,0,0]=red.png [0,0,255]=blue.png)
 
 "$work/app/Corvana" 2>"$work/corvana.log" &
 corvana=$!
@@ -88,6 +89,8 @@ xdotool mousemove 860 115 click 1
 wait_for 50 find_viewer || fail "a click on slot 0 opened no viewer"
 wait_for 20 viewer_at "${bounds_of[$slot0_colour]}" ||
   fail "the viewer is at $(viewer_bounds), expected ${bounds_of[$slot0_colour]} for $slot0_colour"
+[ "$(xdotool getwindowname "$viewer")" = "${name_of[$slot0_colour]} - Pictaro View" ] ||
+  fail "the viewer's title is '$(xdotool getwindowname "$viewer")', not the photo's name"
 sleep 0.3
 capture_root || fail "could not capture the viewer"
 cp "$work/root.png" "$binary_dir/tests/corvana_click_viewer.png" 2>/dev/null

@@ -1,14 +1,20 @@
 // The photo viewer on Qt's offscreen platform with screens of given sizes: where ShowPhoto puts
 // the window for pictures that fit or exceed the screen, the wheel zoom about the centre, the
-// fitted picture, and what closes the viewer.
+// fitted picture, the photo's name in the title and tooltip, the context menu's commands, and
+// what closes the viewer.
 #include "desktop/frm_img_show.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <filesystem>
@@ -17,6 +23,7 @@
 #include <string>
 
 #include "desktop/error_report.h"
+#include "desktop/open_folder.h"
 #include "model/core/error.h"
 #include "model/picture_io/picture_io.h"
 
@@ -61,10 +68,12 @@ class Viewer : public ::testing::Test {
     std::filesystem::remove_all(folder_, ignored);
   }
 
-  // A picture file of the given size, made once per size.
-  std::string Picture(int width, int height) {
+  // A picture file of the given size, made once per size and name.
+  std::string Picture(int width, int height, const std::string& name = "") {
     const std::string path =
-        folder_ + std::to_string(width) + "x" + std::to_string(height) + ".png";
+        folder_ + (name.empty() ? std::to_string(width) + "x" + std::to_string(height) + ".png"
+                                : name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     if (!std::filesystem::exists(path)) SavePng(path, TwoColourPicture(width, height));
     return path;
   }
@@ -98,10 +107,10 @@ TEST_F(Viewer, ShowPhotoSizesAndCentresTheWindow) {
       {1024, 768, 800, 600, Bounds(112, 84, 800, 600), "fits: own size, centred"},
       {1024, 768, 1024, 768, Bounds(0, 0, 1024, 768), "exactly the screen"},
       {1024, 768, 2000, 1000, Bounds(0, 128, 1024, 512), "excess 976 against 232: width fitted"},
-      {1024, 768, 1000, 1500, Bounds(256, 0, 512, 768), "excess -24 against 732: height fitted"},
-      {1280, 1024, 1400, 1140, Bounds(0, -9, 1280, 1042),
-       "excess 120 against 116: width fitted, taller than the screen"},
-      {1000, 900, 1200, 1100, Bounds(0, -8, 1000, 916), "equal excess: width fitted"},
+      {1024, 768, 1000, 1500, Bounds(256, 0, 512, 768), "portrait: height fitted"},
+      {1280, 720, 1536, 1024, Bounds(100, 0, 1080, 720), "3:2 on 16:9: whole, height fitted"},
+      {1280, 1024, 1400, 1140, Bounds(11, 0, 1257, 1024),
+       "the larger excess is on the side that fits better: height fitted, nothing cut"},
       {800, 600, 801, 10, Bounds(0, 295, 800, 9), "one column too wide: height truncated"},
   };
   for (const PlacementCase& c : cases) {
@@ -154,6 +163,21 @@ TEST_F(Viewer, TheWheelZoomsInTwoPercentStepsAboutTheCentre) {
     EXPECT_EQ(viewer.geometry(), c.expected) << c.why;
     EXPECT_EQ(viewer.ZoomPercent(), c.percent) << c.why;
   }
+}
+
+TEST_F(Viewer, AThreeTwoPhotoOnAWideScreenOpensWholeAndTheWheelZoomsItOut) {
+  TFrmImgShow& viewer = ViewerOn(1280, 720);
+  viewer.ShowPhoto(Picture(1536, 1024));
+  RunFor(20);
+  ASSERT_EQ(viewer.geometry(), Bounds(100, 0, 1080, 720));
+  Wheel(120);
+  EXPECT_EQ(viewer.geometry(), Bounds(100, 0, 1080, 720)) << "as high as the screen: no larger";
+  Wheel(-120);
+  EXPECT_EQ(viewer.ZoomPercent(), 98);
+  EXPECT_EQ(viewer.geometry(), Bounds(111, 7, 1058, 705));
+  Wheel(-120);
+  EXPECT_EQ(viewer.ZoomPercent(), 96);
+  EXPECT_EQ(viewer.geometry(), Bounds(122, 14, 1036, 691));
 }
 
 TEST_F(Viewer, EveryWheelMessageIsOneStepAndSidewaysDoesNotZoom) {
@@ -209,6 +233,77 @@ TEST_F(Viewer, AnotherActiveWindowClosesIt) {
   other.activateWindow();
   RunFor(100);
   EXPECT_FALSE(viewer.isVisible());
+}
+
+TEST_F(Viewer, TheTitleAndTooltipNameThePhoto) {
+  TFrmImgShow& viewer = ViewerOn(1024, 768);
+  const std::string first = Picture(300, 200, "Summer/Ærø harbour.png");
+  viewer.ShowPhoto(first);
+  EXPECT_EQ(viewer.windowTitle(), QString::fromUtf8("Ærø harbour.png - ") + kApplicationTitle);
+  EXPECT_EQ(viewer.iev()->toolTip(), QString::fromStdString(first));
+  const std::string second = Picture(300, 200);
+  viewer.ShowPhoto(second);
+  EXPECT_EQ(viewer.windowTitle(), QString("300x200.png - ") + kApplicationTitle);
+  EXPECT_EQ(viewer.iev()->toolTip(), QString::fromStdString(second));
+}
+
+TEST_F(Viewer, TheContextMenuOffersTheFolderAndThePathAndKeepsTheViewerOpen) {
+  TFrmImgShow& viewer = ViewerOn(1024, 768);
+  const std::string photo = Picture(300, 200, "it's a $(touch pwned); folder/photo.png");
+  viewer.ShowPhoto(photo);
+  RunFor(50);
+  // A right click on the picture: the view passes the request on to the form.
+  QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(20, 20),
+                           viewer.mapToGlobal(QPoint(20, 20)));
+  QCoreApplication::sendEvent(viewer.iev(), &request);
+  RunFor(50);
+  ASSERT_TRUE(viewer.ContextMenu()->isVisible());
+  QStringList entries;
+  for (const QAction* action : viewer.ContextMenu()->actions()) entries << action->text();
+  EXPECT_EQ(entries, QStringList({"Open Containing Folder", "Copy Path"}));
+  EXPECT_TRUE(viewer.isVisible());
+
+  viewer.CopyPathAction()->trigger();
+  viewer.ContextMenu()->hide();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdString(photo));
+
+  // The folder reaches the desktop's opener as one argument, untouched by any shell.
+  const std::string bin = folder_ + "bin/";
+  const std::string record = folder_ + "opened.txt";
+  std::filesystem::create_directories(bin);
+  std::ofstream(bin + kFolderOpenerProgram)
+      << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << record << ".part' && mv '" << record
+      << ".part' '" << record << "'\n";
+  std::filesystem::permissions(bin + kFolderOpenerProgram, std::filesystem::perms::owner_all);
+  const std::string path = getenv("PATH");
+  setenv("PATH", (bin + ":" + path).c_str(), 1);
+  viewer.OpenFolderAction()->trigger();
+  QElapsedTimer clock;
+  clock.start();
+  while (!std::filesystem::exists(record) && clock.elapsed() < 5000) RunFor(20);
+  setenv("PATH", path.c_str(), 1);
+  std::ifstream opened(record);
+  std::string count, argument;
+  std::getline(opened, count);
+  std::getline(opened, argument);
+  EXPECT_EQ(count, "1");
+  EXPECT_EQ(argument, folder_ + "it's a $(touch pwned); folder");
+  EXPECT_FALSE(std::filesystem::exists("pwned"));
+}
+
+TEST(OpenContainingFolder, WithoutTheOpenerTheErrorNamesTheFolderAndTheCause) {
+  App();
+  const std::string path = getenv("PATH");
+  setenv("PATH", "/nonexistent-pictaro-bin", 1);
+  try {
+    OpenContainingFolder("/tmp/some folder/photo.jpg");
+    ADD_FAILURE() << "no error";
+  } catch (const Error& error) {
+    const std::string text = error.what();
+    EXPECT_NE(text.find("/tmp/some folder"), std::string::npos) << text;
+    EXPECT_NE(text.find(kFolderOpenerProgram), std::string::npos) << text;
+  }
+  setenv("PATH", path.c_str(), 1);
 }
 
 TEST_F(Viewer, NoFileNothingShown) {
