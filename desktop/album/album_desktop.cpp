@@ -144,9 +144,24 @@ void AlbumDesktop::InstallOriginalWallpaper() {
                    parts_.config.GetOriginalTT());
 }
 
+bool AlbumDesktop::MayAdoptAsOriginal(const DesktopWallpaper& shown) const {
+  if (!shown.path.empty() || albumSeenOnDesktop_) return true;
+  // An empty value before the album was ever seen on the desktop is what a damaged or missing
+  // desktop store reads as (the registry backends fill missing values in with ""), not a
+  // choice the user was seen to make: a picture stored as the original must not be lost to it.
+  return parts_.config.GetOriginalWp().empty();
+}
+
 void AlbumDesktop::CheckDesktopWallpaper() {
   const DesktopWallpaper shown = parts_.desktop.ReadDesktopSettings();
-  if (shown.path == parts_.wallpaperFile) return;
+  if (shown.path == parts_.wallpaperFile) {
+    albumSeenOnDesktop_ = true;
+    return;
+  }
+  if (!MayAdoptAsOriginal(shown)) {
+    RefreshWallpaper();
+    return;
+  }
   parts_.config.SetOriginalWp(shown.path);
   parts_.config.SetOriginalT(shown.style);
   parts_.config.SetOriginalTT(shown.tile);

@@ -92,7 +92,9 @@ class AlbumDesktop {
   // Writes the desktop's three wallpaper values and asks the desktop to show them.
   void InstallWallpaper(const std::string& path, int style, int tile);
   // A desktop that shows anything but "Pictaro.bmp" has had its wallpaper chosen by the user:
-  // store it as the original and put the album back over it.
+  // store it as the original and put the album back over it. An empty wallpaper replaces a
+  // stored picture only once the album has been seen on the desktop in this run, so that the
+  // user is known to have cleared it; before that the album goes back over the stored original.
   void CheckDesktopWallpaper();
 
   bool PhotoChangeDue() const;
@@ -137,11 +139,14 @@ class AlbumDesktop {
   void WriteWallpaperFile(const std::optional<Bitmap>& wallpaper);
   void InstallAlbumWallpaper();
   void InstallOriginalWallpaper();
+  // Whether the desktop's `shown` wallpaper may become the stored original.
+  bool MayAdoptAsOriginal(const DesktopWallpaper& shown) const;
 
   AlbumDesktopParts parts_;
   AlbumFields& fields_;
   SavedAlbum savedAlbum_;
   bool inTick_ = false;
+  bool albumSeenOnDesktop_ = false;  // a read of the desktop has shown "Pictaro.bmp"
   std::string lastTickError_;  // the error the previous tick ended with; empty when it did not
 };
 
