@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Corvana on a real X server: first start installs the settings, a second start says
-# "Pictaro is running!" and leaves the first alone, both port messages arrive, SIGTERM ends it
-# cleanly, and a lock left by a killed process does not block the next start.
+# "Pictaro is running!" and leaves the first alone, also after a clean-up emptied the runtime
+# folder, both port messages arrive, SIGTERM ends it cleanly, and a lock left by a killed
+# process does not block the next start.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -67,6 +68,18 @@ grep -q "received message 1928 wParam 100 lParam -200" "$work/first.log" ||
   fail "WM_DESKTOPCLICK was not received"
 grep -q "layout $((current + 1000)) saved; not the current layout" "$work/first.log" ||
   fail "WM_LAYOUTSAVED for another layout was not told apart"
+
+# --- a clean-up that empties the runtime folder does not let a second instance in -------------
+rm -rf "${XDG_RUNTIME_DIR:?}"/* "$XDG_RUNTIME_DIR"/.[!.]* 2>/dev/null
+start_corvana emptied
+emptied=$corvana_pid
+wait_for 150 find_box || fail "no window titled Pictaro for the start after the clean-up"
+grep -q "message box \[Pictaro\]: Pictaro is running!" "$work/emptied.log" ||
+  fail "a start after the runtime folder was emptied does not say Pictaro is running!"
+xdotool windowfocus --sync "$box" key Return
+wait_for 100 ended "$emptied" || fail "the start after the clean-up did not end after OK"
+grep -q "start-up complete" "$work/emptied.log" && fail "the start after the clean-up ran"
+kill -0 "$first" 2>/dev/null || fail "the first instance died"
 
 # --- SIGTERM is a close request: clean shut-down, status 0 -------------------------------------
 kill -TERM "$first"

@@ -3,8 +3,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstddef>
+#include <cstring>
 
 #include "model/core/error.h"
 #include "scratch_folder.h"
@@ -60,6 +66,38 @@ TEST(InstanceLock, AnotherProcessHoldingItBlocksUntilItIsKilled) {
   EXPECT_FALSE(InstanceLock::TryAcquire(folder.path(), "corvana01"));
   KillAndReap(child);
   EXPECT_TRUE(InstanceLock::TryAcquire(folder.path(), "corvana01"));
+}
+
+TEST(InstanceLock, EmptyingTheFolderDoesNotFreeIt) {
+  ScratchFolder folder;
+  bool childGotIt = false;
+  const pid_t child = ForkHolder(folder.path(), &childGotIt);
+  ASSERT_TRUE(childGotIt);
+  // What a clean-up of /tmp does: the lock file goes, and the folder too.
+  ASSERT_EQ(unlink((folder.path() + "/corvana01.lock").c_str()), 0);
+  ASSERT_EQ(rmdir(folder.path().c_str()), 0);
+  ASSERT_EQ(mkdir(folder.path().c_str(), 0700), 0);
+  EXPECT_FALSE(InstanceLock::TryAcquire(folder.path(), "corvana01"));
+  KillAndReap(child);
+  EXPECT_TRUE(InstanceLock::TryAcquire(folder.path(), "corvana01"));
+}
+
+// Anyone may bind a name in the abstract namespace: a socket there that does not answer as a
+// listener of this user must not keep the program from starting; the lock file decides.
+TEST(InstanceLock, AStrangersSocketUnderTheNameIsIgnored) {
+  ScratchFolder folder;
+  const std::string name = InstanceLock::AbstractName(folder.path(), "corvana01");
+  const int squatter = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path + 1, name.data(), name.size());
+  ASSERT_EQ(bind(squatter, reinterpret_cast<const sockaddr*>(&address),
+                 static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size())),
+            0);
+  auto lock = InstanceLock::TryAcquire(folder.path(), "corvana01");
+  EXPECT_TRUE(lock);
+  EXPECT_FALSE(InstanceLock::TryAcquire(folder.path(), "corvana01")) << "the lock file holds";
+  close(squatter);
 }
 
 TEST(InstanceLock, AProcessStartedByTheHolderDoesNotKeepIt) {
