@@ -30,12 +30,19 @@ std::vector<std::string> SplitListText(std::string_view text) {
   return lines;
 }
 
+namespace {
+
+bool HoldsLineEnd(const std::string& line) { return line.find_first_of("\r\n") != line.npos; }
+
+}  // namespace
+
 std::string JoinListText(const std::vector<std::string>& lines) {
   std::size_t size = 0;
   for (const auto& line : lines) size += line.size() + 2;
   std::string text;
   text.reserve(size);
   for (const auto& line : lines) {
+    if (HoldsLineEnd(line)) continue;
     text += line;
     text += "\r\n";
   }
@@ -46,7 +53,9 @@ std::vector<std::string> ReadListFile(const std::string& path) {
   // The installation is not trusted to have created every list: a missing one is an empty list.
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return {};
-  return SplitListText(ReadWholeFile(path));
+  std::vector<std::string> lines = SplitListText(ReadWholeFile(path));
+  std::erase_if(lines, [](const std::string& line) { return line.empty() || line[0] != '/'; });
+  return lines;
 }
 
 void WriteListFile(const std::string& path, const std::vector<std::string>& lines) {

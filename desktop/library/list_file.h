@@ -20,10 +20,13 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // others is an empty entry; lines are kept verbatim (no trimming).
 std::vector<std::string> SplitListText(std::string_view text);
 
-// Every entry followed by CR LF, so an empty list is an empty text.
+// Every entry followed by CR LF, so an empty list is an empty text. An entry holding CR or LF is
+// left out: it would read back as several entries.
 std::string JoinListText(const std::vector<std::string>& lines);
 
-// A missing file reads as an empty list. Any other read failure throws FileError.
+// The entries of the file that are absolute paths; any other line (empty, or a path that would
+// be resolved against the working folder) is ignored. A missing file reads as an empty list.
+// Any other read failure throws FileError.
 std::vector<std::string> ReadListFile(const std::string& path);
 
 // Replaces the file atomically: on failure it throws FileError and the old file stays as it was.

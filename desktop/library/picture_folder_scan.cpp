@@ -2,6 +2,10 @@
 
 #include <dirent.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "desktop/library/picture_ext.h"
 
 namespace pictaro {
@@ -20,6 +24,17 @@ class DirCloser {
   DIR* dir_;
 };
 
+// A name holding a line end cannot be one line of a list file: written, it would come back as
+// two entries, the second one a path nobody chose.
+bool HoldsLineEnd(std::string_view name) { return name.find_first_of("\r\n") != name.npos; }
+
+void LogSkippedName(const std::string& folder) {
+  const char* debug = std::getenv("PICTARO_DEBUG");
+  if (debug == nullptr || debug[0] == '\0' || std::strcmp(debug, "0") == 0) return;
+  std::fprintf(stderr, "pictaro: skipped a picture name holding a line end in %s\n",
+               folder.c_str());
+}
+
 }  // namespace
 
 void ScanPictureFolder(const std::string& folder,
@@ -34,6 +49,10 @@ void ScanPictureFolder(const std::string& folder,
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name(entry->d_name);
     if (!IsPictureExt(ExtractFileExt(name))) continue;
+    if (HoldsLineEnd(name)) {
+      LogSkippedName(folder);
+      continue;
+    }
     std::string path;
     path.reserve(folder.size() + 1 + name.size());
     path += folder;

@@ -55,10 +55,21 @@ TEST(ListFile, MissingFileIsEmptyList) {
 TEST(ListFile, WritesBytesUnchangedAndReadsThemBack) {
   TempFolder temp;
   const std::string path = temp.path() + "/photos.lis";
-  const Lines lines = {"/a/\xC3\xA9.jpg", "", "/b/\xE9.png"};
+  const Lines lines = {"/a/\xC3\xA9.jpg", "/b/\xE9.png", "/c/ spaced .jpg"};
   WriteListFile(path, lines);
-  EXPECT_EQ(ReadBytes(path), "/a/\xC3\xA9.jpg\r\n\r\n/b/\xE9.png\r\n");
+  EXPECT_EQ(ReadBytes(path), "/a/\xC3\xA9.jpg\r\n/b/\xE9.png\r\n/c/ spaced .jpg\r\n");
   EXPECT_EQ(ReadListFile(path), lines);
+}
+
+// A name with a line end would come back as two entries, the second one relative: resolved
+// against the working folder it names a picture outside every photo folder.
+TEST(ListFile, OnlyAbsoluteSingleLineEntriesSurviveAWriteAndARead) {
+  TempFolder temp;
+  const std::string path = temp.path() + "/photos.lis";
+  WriteListFile(path, {"/p/a.jpg", "/p/two\nhome/x.jpg", "/p/cr\r.jpg", "/p/b.jpg"});
+  EXPECT_EQ(ReadBytes(path), "/p/a.jpg\r\n/p/b.jpg\r\n");
+  WriteBytes(path, "/p/a.jpg\r\n\r\nrelative.jpg\r\n ./x.jpg\n../y.jpg\r~/z.jpg\r\n/p/b.jpg");
+  EXPECT_EQ(ReadListFile(path), (Lines{"/p/a.jpg", "/p/b.jpg"}));
 }
 
 TEST(ListFile, UnreadableFileIsReported) {

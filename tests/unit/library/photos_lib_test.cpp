@@ -60,8 +60,10 @@ TEST_F(PhotosLibTest, NoFoldersGivesNoPhoto) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(lib.NextPhoto(), "");
 }
 
+// Names with a line end are left out too: a list file could not hold them.
 TEST_F(PhotosLibTest, ScanTakesPictureExtensionsOnly) {
-  const Lines paths = MakePhotos({"A.JPG", "b.jpeg", "c.Png", "notes.txt", "d"});
+  const Lines paths =
+      MakePhotos({"A.JPG", "b.jpeg", "c.Png", "notes.txt", "d", "two\nlines.jpg", "cr\r.png"});
   const TPhotosLib lib = Scanned();
   EXPECT_FALSE(lib.NoPhotoFolders());
   EXPECT_EQ(Sorted(lib.Photos()), (Lines{paths[0], paths[2]}));
@@ -174,7 +176,7 @@ TEST_F(PhotosLibTest, LoadListsAcceptsEveryLineEnd) {
   TPhotosLib lib(program_);
   lib.LoadLists();
   EXPECT_EQ(lib.Dirs(), (Lines{"/d1", "/d2", "/d3"}));
-  EXPECT_EQ(lib.Photos(), (Lines{"/p1", "", "/p2"}));
+  EXPECT_EQ(lib.Photos(), (Lines{"/p1", "/p2"}));
   EXPECT_EQ(lib.PhotosUsed(), Lines{"/u1"});
 }
 
