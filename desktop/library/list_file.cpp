@@ -30,11 +30,7 @@ std::vector<std::string> SplitListText(std::string_view text) {
   return lines;
 }
 
-namespace {
-
-bool HoldsLineEnd(const std::string& line) { return line.find_first_of("\r\n") != line.npos; }
-
-}  // namespace
+bool HoldsLineEnd(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
 
 std::string JoinListText(const std::vector<std::string>& lines) {
   std::size_t size = 0;

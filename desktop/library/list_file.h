@@ -20,6 +20,9 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // others is an empty entry; lines are kept verbatim (no trimming).
 std::vector<std::string> SplitListText(std::string_view text);
 
+// Whether `text` holds CR or LF, so that it cannot be one entry of a list file.
+bool HoldsLineEnd(std::string_view text);
+
 // Every entry followed by CR LF, so an empty list is an empty text. An entry holding CR or LF is
 // left out: it would read back as several entries.
 std::string JoinListText(const std::vector<std::string>& lines);

@@ -2,11 +2,9 @@
 
 #include <dirent.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
+#include "desktop/library/list_file.h"
 #include "desktop/library/picture_ext.h"
+#include "model/core/debug_trace.h"
 
 namespace pictaro {
 namespace {
@@ -24,17 +22,6 @@ class DirCloser {
   DIR* dir_;
 };
 
-// A name holding a line end cannot be one line of a list file: written, it would come back as
-// two entries, the second one a path nobody chose.
-bool HoldsLineEnd(std::string_view name) { return name.find_first_of("\r\n") != name.npos; }
-
-void LogSkippedName(const std::string& folder) {
-  const char* debug = std::getenv("PICTARO_DEBUG");
-  if (debug == nullptr || debug[0] == '\0' || std::strcmp(debug, "0") == 0) return;
-  std::fprintf(stderr, "pictaro: skipped a picture name holding a line end in %s\n",
-               folder.c_str());
-}
-
 }  // namespace
 
 void ScanPictureFolder(const std::string& folder,
@@ -49,8 +36,9 @@ void ScanPictureFolder(const std::string& folder,
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name(entry->d_name);
     if (!IsPictureExt(ExtractFileExt(name))) continue;
+    // A list file could not hold the name: it would come back as two entries.
     if (HoldsLineEnd(name)) {
-      LogSkippedName(folder);
+      DebugNote("skipped a picture name holding a line end in " + folder);
       continue;
     }
     std::string path;
