@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "model/imaging/wallpaper_placement.h"
+
 namespace pictaro {
 
 class RegistryStore;
@@ -47,6 +49,13 @@ class DesktopBackend {
   // The desktop's background colour as 0x00BBGGRR; kDefaultDesktopColour when the desktop has
   // none or it cannot be read.
   virtual std::uint32_t DesktopColour() = 0;
+
+  // What the desktop paints where its picture leaves the screen uncovered: its colour, or its
+  // gradient where it has one. A desktop without gradients gives its plain DesktopColour.
+  virtual DesktopFill DesktopColours() {
+    const std::uint32_t colour = DesktopColour();
+    return {colour, colour, Shading::kSolid};
+  }
 };
 
 // What decides the backend: the process environment, captured once so tests can pass their own.

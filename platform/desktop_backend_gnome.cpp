@@ -19,6 +19,8 @@ constexpr char kPictureUri[] = "picture-uri";
 constexpr char kPictureUriDark[] = "picture-uri-dark";
 constexpr char kPictureOptions[] = "picture-options";
 constexpr char kPrimaryColour[] = "primary-color";
+constexpr char kSecondaryColour[] = "secondary-color";
+constexpr char kShading[] = "color-shading-type";
 constexpr char kNoPicture[] = "none";
 
 GSettingsSchema* LookUpSchema() {
@@ -83,6 +85,7 @@ std::string UriOfPath(const std::string& path) {
 struct GnomeDesktopBackend::Settings {
   GSettings* settings = nullptr;
   std::vector<const char*> uriKeys;
+  bool hasGradient = false;  // the schema has secondary-color and color-shading-type
 
   ~Settings() {
     if (settings != nullptr) g_object_unref(settings);
@@ -117,6 +120,8 @@ GnomeDesktopBackend::GnomeDesktopBackend() : settings_(std::make_unique<Settings
   if (g_settings_schema_has_key(schema, kPictureUriDark)) {
     settings_->uriKeys.push_back(kPictureUriDark);
   }
+  settings_->hasGradient = g_settings_schema_has_key(schema, kSecondaryColour) &&
+                          g_settings_schema_has_key(schema, kShading);
   settings_->settings = g_settings_new_full(schema, nullptr, nullptr);
   g_settings_schema_unref(schema);
 }
@@ -169,6 +174,19 @@ void GnomeDesktopBackend::ApplyWallpaper() {
 
 std::uint32_t GnomeDesktopBackend::DesktopColour() {
   return ParseHexColour(settings_->get(kPrimaryColour)).value_or(kDefaultDesktopColour);
+}
+
+DesktopFill GnomeDesktopBackend::DesktopColours() {
+  DesktopFill fill;
+  fill.primary = DesktopColour();
+  fill.secondary = fill.primary;
+  if (!settings_->hasGradient) return fill;
+  const std::string shading = settings_->get(kShading);  // an enumeration, read by its name
+  fill.secondary = ParseHexColour(settings_->get(kSecondaryColour)).value_or(fill.primary);
+  fill.shading = shading == "vertical"     ? Shading::kVertical
+                 : shading == "horizontal" ? Shading::kHorizontal
+                                           : Shading::kSolid;
+  return fill;
 }
 
 }  // namespace pictaro

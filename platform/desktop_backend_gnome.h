@@ -19,6 +19,8 @@ class GnomeDesktopBackend : public DesktopBackend {
   void WriteDesktopSettings(const DesktopWallpaper& wallpaper) override;
   void ApplyWallpaper() override;
   std::uint32_t DesktopColour() override;
+  // primary-color, secondary-color and color-shading-type ("solid", "vertical", "horizontal").
+  DesktopFill DesktopColours() override;
 
  private:
   struct Settings;

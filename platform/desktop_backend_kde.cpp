@@ -2,7 +2,10 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
+
 #include "model/core/error.h"
+#include "platform/desktop_backend_colour.h"
 #include "platform/desktop_backend_kde_script.h"
 #include "platform/desktop_backend_registry.h"
 #include "platform/desktop_backend_reload.h"
@@ -15,6 +18,8 @@ namespace {
 constexpr char kService[] = "org.kde.plasmashell";
 constexpr char kObject[] = "/PlasmaShell";
 constexpr char kInterface[] = "org.kde.PlasmaShell";
+// What Plasma's image wallpaper paints around a picture when no Color is stored.
+constexpr std::uint32_t kPlasmaDefaultColour = 0x000000;
 
 std::string TakeString(gchar* text) {
   std::string result = text != nullptr ? text : "";
@@ -96,6 +101,23 @@ void KdeDesktopBackend::ApplyWallpaper() {
   pictureChangedSinceApply_ = false;
 }
 
-std::uint32_t KdeDesktopBackend::DesktopColour() { return RegistryDesktopColour(registry_); }
+std::uint32_t KdeDesktopBackend::DesktopColour() {
+  const auto config = ParseKdeReadAnswer(evaluate(KdeReadScript()));
+  if (!config) return RegistryDesktopColour(registry_);
+  if (config->colour.empty()) return kPlasmaDefaultColour;
+  return KdeColourOfConfig(config->colour).value_or(kPlasmaDefaultColour);
+}
+
+std::optional<std::uint32_t> KdeColourOfConfig(std::string_view text) {
+  if (auto colour = ParseHexColour(text)) return colour;
+  // "#aarrggbb": Qt's name with alpha.
+  if (text.size() == 9 && text[0] == '#') return ParseHexColour("#" + std::string(text.substr(3)));
+  // "r,g,b" or "r,g,b,a": how KConfig writes a colour.
+  std::string triple(text);
+  std::replace(triple.begin(), triple.end(), ',', ' ');
+  const std::size_t blanks = std::count(triple.begin(), triple.end(), ' ');
+  if (blanks == 3) triple.erase(triple.rfind(' '));
+  return ParseRgbTriple(triple);
+}
 
 }  // namespace pictaro

@@ -1,8 +1,11 @@
 #pragma once
 // KDE Plasma: the wallpaper lives in each desktop's org.kde.image configuration ("Image", a file
 // URI, and "FillMode"), reached through plasmashell's scripting interface on the session bus.
-// The desktop colour comes from the registry file, as Plasma's image wallpaper has no one colour.
+// The desktop colour is the image wallpaper's Color.
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/desktop_backend.h"
 
@@ -19,6 +22,8 @@ class KdeDesktopBackend : public DesktopBackend {
   // Puts every desktop on the image wallpaper with this picture and placement.
   void WriteDesktopSettings(const DesktopWallpaper& wallpaper) override;
   void ApplyWallpaper() override;
+  // The Color of the first desktop on the image wallpaper; Plasma's black when it stores none;
+  // the registry's colour when no desktop shows an image wallpaper.
   std::uint32_t DesktopColour() override;
 
  private:
@@ -31,6 +36,9 @@ class KdeDesktopBackend : public DesktopBackend {
 // The Image value to store for `path`: its file URI; an empty path stays empty and a URI that is
 // not a local path is kept as it is. Throws Error for a relative path.
 std::string KdeImageOfPath(const std::string& path);
+// A Color value as Plasma's script engine or KConfig spells it: "#rrggbb", "#aarrggbb",
+// "r,g,b" or "r,g,b,a"; nothing for anything else.
+std::optional<std::uint32_t> KdeColourOfConfig(std::string_view text);
 // The path that an Image value names (a file URI or a plain path), as Corvana wrote it.
 std::string KdePathOfImage(const std::string& image);
 

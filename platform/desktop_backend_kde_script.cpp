@@ -1,6 +1,7 @@
 #include "platform/desktop_backend_kde_script.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "model/core/error.h"
 
@@ -106,7 +107,8 @@ std::string KdeReadScript() {
       "  if (d.wallpaperPlugin !== 'org.kde.image') continue;\n";
   script += kSelectImageConfig;
   script += "  answer = String(d.readConfig('FillMode', " + std::string(kDefaultFillMode) +
-            ")) + ' ' + encodeURIComponent(String(d.readConfig('Image', '')));\n"
+            ")) + ' ' + encodeURIComponent(String(d.readConfig('Image', ''))) + ' ' +\n"
+            "      encodeURIComponent(String(d.readConfig('Color', '')));\n"
             "  break;\n"
             "}\n"
             "print(answer + '\\n');\n";
@@ -114,14 +116,21 @@ std::string KdeReadScript() {
 }
 
 std::optional<KdeImageConfig> ParseKdeReadAnswer(std::string_view answer) {
-  answer = Trimmed(answer);
+  while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.remove_suffix(1);
   if (answer.empty()) return std::nullopt;
-  const std::size_t space = answer.find(' ');
-  if (space == std::string_view::npos || answer.find_first_of(" \n", space + 1) != std::string_view::npos) {
+  std::vector<std::string_view> fields;
+  for (std::size_t start = 0;;) {
+    const std::size_t space = answer.find(' ', start);
+    fields.push_back(answer.substr(start, space == std::string_view::npos ? space : space - start));
+    if (space == std::string_view::npos) break;
+    start = space + 1;
+  }
+  if (fields.size() < 2 || fields.size() > 3 || fields[0].empty() ||
+      answer.find('\n') != std::string_view::npos) {
     throw Error("Plasma answered the wallpaper question with \"" + std::string(answer) + "\"");
   }
-  return KdeImageConfig{PercentDecoded(answer.substr(space + 1)),
-                        std::string(answer.substr(0, space))};
+  return KdeImageConfig{PercentDecoded(fields[1]), std::string(fields[0]),
+                        fields.size() == 3 ? PercentDecoded(fields[2]) : std::string()};
 }
 
 bool ParseKdeWriteAnswer(std::string_view answer) {

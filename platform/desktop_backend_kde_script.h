@@ -16,13 +16,14 @@ std::string JsStringLiteral(std::string_view text);
 // `fillMode`. Prints "changed" when any desktop's value differed, else "unchanged".
 std::string KdeWriteScript(const std::string& imageUri, std::optional<int> fillMode);
 
-// Prints "<FillMode> <Image, percent-encoded>" of the first desktop on the image wallpaper, or
-// nothing when there is none.
+// Prints "<FillMode> <Image> <Color>" (Image and Color percent-encoded, Color empty when not
+// stored) of the first desktop on the image wallpaper, or nothing when there is none.
 std::string KdeReadScript();
 
 struct KdeImageConfig {
   std::string image;  // the Image value as stored: a file URI, or a path
   std::string fillMode;
+  std::string colour;  // the Color value as the script engine spells it; empty when not stored
 };
 
 // The answer of KdeReadScript; nothing when no desktop shows an image wallpaper. Throws Error

@@ -31,10 +31,11 @@ void X11DesktopBackend::WriteDesktopSettings(const DesktopWallpaper& wallpaper) 
 void X11DesktopBackend::ApplyWallpaper() {
   const DesktopWallpaper wallpaper = ReadRegistryWallpaper(registry_);
   const std::uint32_t colour = RegistryDesktopColour(registry_);
+  const DesktopFill fill{colour, colour, Shading::kSolid};
   const Bitmap picture = LoadedOrEmpty(wallpaper.path);
   SetRootPicture(displayName_, [&](int width, int height) {
-    return PaintDesktop(picture, WallpaperStyleCode(wallpaper.style, wallpaper.tile), colour,
-                        width, height);
+    return PaintDesktop(picture, WallpaperStyleCode(wallpaper.style, wallpaper.tile), fill, width,
+                        height);
   });
 }
 

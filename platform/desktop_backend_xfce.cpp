@@ -39,7 +39,10 @@ struct Backdrop {
   Variant lastImage;
   Variant imageStyle;
   Variant rgba1;
-  Variant color1;
+  Variant rgba2;
+  Variant color1;  // the 16-bit colours of older xfdesktops
+  Variant color2;
+  Variant colorStyle;
 };
 
 std::optional<long long> IntegerOf(GVariant* value) {
@@ -83,6 +86,12 @@ std::optional<std::uint32_t> ColourOfArray(GVariant* array, double fullScale) {
   return ColourOfRgb(channels[0], channels[1], channels[2]);
 }
 
+// A colour as xfdesktop keeps it: rgba (four doubles 0..1), else the older 16-bit color.
+std::optional<std::uint32_t> BackdropColour(const Variant& rgba, const Variant& color) {
+  if (auto colour = ColourOfArray(rgba.get(), 1.0)) return colour;
+  return ColourOfArray(color.get(), 65535.0);
+}
+
 }  // namespace
 
 struct XfceDesktopBackend::Xfconf {
@@ -111,7 +120,7 @@ struct XfceDesktopBackend::Xfconf {
   // Every monitor and workspace folder that holds a last-image or an image-style, by name.
   std::map<std::string, Backdrop> backdrops() const {
     static const std::regex kKey(
-        R"(^(/backdrop/screen0/monitor[^/]+/workspace[0-9]+)/(last-image|image-style|rgba1|color1)$)");
+        R"(^(/backdrop/screen0/monitor[^/]+/workspace[0-9]+)/(last-image|image-style|rgba1|rgba2|color1|color2|color-style)$)");
     std::map<std::string, Backdrop> result;
     Variant reply = call("GetAllProperties", g_variant_new("(ss)", kChannel, "/backdrop"), "(a{sv})");
     if (!reply) return result;
@@ -128,7 +137,10 @@ struct XfceDesktopBackend::Xfconf {
       Variant& slot = name == "last-image"    ? backdrop.lastImage
                       : name == "image-style" ? backdrop.imageStyle
                       : name == "rgba1"       ? backdrop.rgba1
-                                              : backdrop.color1;
+                      : name == "rgba2"       ? backdrop.rgba2
+                      : name == "color1"      ? backdrop.color1
+                      : name == "color2"      ? backdrop.color2
+                                              : backdrop.colorStyle;
       slot = std::move(owned);
     }
     g_variant_iter_free(iter);
@@ -245,13 +257,20 @@ void XfceDesktopBackend::ApplyWallpaper() {
   pictureChangedSinceApply_ = false;
 }
 
-std::uint32_t XfceDesktopBackend::DesktopColour() {
+std::uint32_t XfceDesktopBackend::DesktopColour() { return DesktopColours().primary; }
+
+DesktopFill XfceDesktopBackend::DesktopColours() {
   const auto backdrops = xfconf_->backdrops();
   const Backdrop* shown = ShownBackdrop(backdrops, currentBackdrop_);
-  if (shown == nullptr) return kDefaultDesktopColour;
-  if (auto colour = ColourOfArray(shown->rgba1.get(), 1.0)) return *colour;
-  if (auto colour = ColourOfArray(shown->color1.get(), 65535.0)) return *colour;
-  return kDefaultDesktopColour;
+  DesktopFill fill{kDefaultDesktopColour, kDefaultDesktopColour, Shading::kSolid};
+  if (shown == nullptr) return fill;
+  fill.primary = BackdropColour(shown->rgba1, shown->color1).value_or(kDefaultDesktopColour);
+  fill.secondary = BackdropColour(shown->rgba2, shown->color2).value_or(fill.primary);
+  // xfdesktop's color-style: 0 solid, 1 horizontal gradient, 2 vertical gradient, 3 none
+  // (transparent, which shows black on a plain X screen; taken as the solid colour).
+  const auto style = shown->colorStyle ? IntegerOf(shown->colorStyle.get()) : std::nullopt;
+  fill.shading = style == 1 ? Shading::kHorizontal : style == 2 ? Shading::kVertical : Shading::kSolid;
+  return fill;
 }
 
 }  // namespace pictaro

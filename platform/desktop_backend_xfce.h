@@ -23,6 +23,8 @@ class XfceDesktopBackend : public DesktopBackend {
   void WriteDesktopSettings(const DesktopWallpaper& wallpaper) override;
   void ApplyWallpaper() override;
   std::uint32_t DesktopColour() override;
+  // rgba1 and rgba2 (or the older color1 and color2) and color-style of the backdrop on screen.
+  DesktopFill DesktopColours() override;
 
  private:
   struct Xfconf;

@@ -10,7 +10,7 @@
 #include "desktop/album/build_background.h"
 #include "desktop/album/change_schedule.h"
 #include "desktop/album/wallpaper_image.h"
-#include "desktop/album/wallpaper_style.h"
+#include "model/imaging/wallpaper_placement.h"
 #include "model/core/rect.h"
 #include "model/imaging/layer.h"
 #include "model/picture_io/picture_io.h"
@@ -79,7 +79,7 @@ std::optional<BackgroundJob> AlbumDesktop::TryBackgroundJob(const std::string& p
                                                             int styleCode) {
   try {
     return BackgroundJob{ChooseBackgroundPicture(picturePath), styleCode,
-                         parts_.desktop.DesktopColour(), parts_.screenSize()};
+                         parts_.desktop.DesktopColours(), parts_.screenSize()};
   } catch (...) {
     return std::nullopt;
   }
@@ -89,7 +89,7 @@ std::optional<Bitmap> BuildBackgroundFor(const std::optional<BackgroundJob>& job
   if (!job) return std::nullopt;
   try {
     Bitmap background;
-    BuildBackground(background, job->picture, job->styleCode, job->colour, job->screen.width,
+    BuildBackground(background, job->picture, job->styleCode, job->fill, job->screen.width,
                     job->screen.height);
     return background;
   } catch (...) {

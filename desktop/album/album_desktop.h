@@ -67,7 +67,7 @@ struct AlbumDesktopParts {
 struct BackgroundJob {
   std::string picture;
   int styleCode = 0;
-  std::uint32_t colour = 0;
+  DesktopFill fill;
   ScreenSize screen;
 };
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "album_world.h"
-#include "desktop/album/wallpaper_style.h"
+#include "model/imaging/wallpaper_placement.h"
 #include "model/core/error.h"
 #include "model/core/file_io.h"
 #include "model/picture_io/picture_io.h"
@@ -103,12 +103,24 @@ TEST_P(PlainColourTest, LeavesThePlainColour) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlainColourTest,
-    ::testing::Values(PlainColourCase{"UnknownStyleSix", 6, 0, true, "six.png"},
-                      PlainColourCase{"UnknownStyleTen", 10, 1, true, "ten.png"},
-                      PlainColourCase{"MissingFile", 0, 0, false, "gone.png"},
+    ::testing::Values(PlainColourCase{"MissingFile", 0, 0, false, "gone.png"},
                       PlainColourCase{"EmptyPath", 0, 0, false, ""},
                       PlainColourCase{"NotAPictureExtension", 0, 0, true, "notes.txt"}),
     [](const ::testing::TestParamInfo<PlainColourCase>& info) { return std::string(info.param.name); });
+
+// GNOME's default: zoom over its blue. A portrait picture letterboxed by fit shows the desktop's
+// gradient on both sides.
+TEST_F(BuildBackgroundTest, DesktopPlacementsDrawThePictureOverTheDesktopsColours) {
+  const std::string path = Picture("portrait.png", SolidBitmap(30, 90, 0x0000FF));
+  BuildBackground(dest, path, WallpaperStyleCode(10, 0), 0x883C02, 100, 60);
+  ExpectPictureAt(dest, SolidBitmap(100, 60, 0x0000FF), 0, 0);
+  BuildBackground(dest, path, kStyleFit, DesktopFill{0x000000, 0xFFFFFF, Shading::kHorizontal}, 100, 60);
+  EXPECT_EQ(dest.pixel(0, 30), 0x000000u);
+  EXPECT_EQ(dest.pixel(99, 30), 0xFFFFFFu);
+  EXPECT_EQ(dest.pixel(50, 30), 0x0000FFu);
+  EXPECT_EQ(dest.pixel(39, 30), dest.pixel(39, 0));  // the picture spans x 40..59
+  EXPECT_NE(dest.pixel(39, 30), 0x0000FFu);
+}
 
 TEST_F(BuildBackgroundTest, DamagedPictureIsAnError) {
   const std::string path = folder.path() + "damaged.png";
@@ -122,7 +134,7 @@ TEST(WallpaperStyleCode, TakesTheStyleUnlessItIsZero) {
   EXPECT_EQ(WallpaperStyleCode(0, 5), kStyleTile);
   EXPECT_EQ(WallpaperStyleCode(2, 0), kStyleStretch);
   EXPECT_EQ(WallpaperStyleCode(2, 1), kStyleStretch);
-  EXPECT_EQ(WallpaperStyleCode(6, 0), 6);
+  EXPECT_EQ(WallpaperStyleCode(6, 0), kStyleFit);
   EXPECT_EQ(WallpaperStyleCode(1, 0), kStyleTile);
 }
 

@@ -66,8 +66,8 @@ TEST_F(GnomeBackend, EveryPlacementGoesBothWaysThroughDconf) {
     int style, tile;
     const char* option;
   };
-  const Case cases[] = {{0, 0, "centered"}, {0, 1, "wallpaper"}, {2, 0, "stretched"},
-                        {6, 0, "scaled"},   {10, 0, "zoom"},     {22, 0, "spanned"}};
+  const Case cases[] = {{40, 0, "centered"}, {0, 1, "wallpaper"}, {2, 0, "stretched"},
+                        {6, 0, "scaled"},    {10, 0, "zoom"},     {22, 0, "spanned"}};
   GnomeDesktopBackend backend;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
@@ -83,6 +83,8 @@ TEST_F(GnomeBackend, CorvanasOwnNumbersTileAndUnknownStylesKeepThePlacement) {
   GnomeDesktopBackend backend;
   backend.WriteDesktopSettings({"/p/Pictaro.bmp", 1, 0});
   EXPECT_EQ(Gsettings("picture-options"), "'wallpaper'\n");
+  backend.WriteDesktopSettings({"/p/a.png", 0, 0});  // the classic centre
+  EXPECT_EQ(Gsettings("picture-options"), "'centered'\n");
   backend.WriteDesktopSettings({"/p/b.png", 2, 0});
   backend.WriteDesktopSettings({"/p/c.png", 7, 0});
   EXPECT_EQ(Gsettings("picture-options"), "'stretched'\n");
@@ -132,6 +134,24 @@ TEST_F(GnomeBackend, ColourIsThePrimaryColour) {
   EXPECT_EQ(backend.DesktopColour(), 0x302010u);
   SetGsettings("primary-color", "not a colour");
   EXPECT_EQ(backend.DesktopColour(), 0xA56E3Au);
+}
+
+TEST_F(GnomeBackend, ColoursFollowTheShadingType) {
+  GnomeDesktopBackend backend;
+  // A new user's values: GNOME's own blue, solid.
+  EXPECT_EQ(backend.DesktopColours(), (DesktopFill{0x883C02, 0x883C02, Shading::kSolid}));
+  SetGsettings("primary-color", "#102030");
+  SetGsettings("secondary-color", "#a0b0c0");
+  const struct {
+    const char* type;
+    Shading shading;
+  } cases[] = {{"vertical", Shading::kVertical}, {"horizontal", Shading::kHorizontal}};
+  for (const auto& c : cases) {
+    SetGsettings("color-shading-type", c.type);
+    EXPECT_EQ(backend.DesktopColours(), (DesktopFill{0x302010, 0xC0B0A0, c.shading})) << c.type;
+  }
+  SetGsettings("color-shading-type", "solid");
+  EXPECT_EQ(backend.DesktopColours().shading, Shading::kSolid);
 }
 
 TEST_F(GnomeBackend, RewrittenFileUnderTheSameNameIsAnnouncedOncePerInstall) {

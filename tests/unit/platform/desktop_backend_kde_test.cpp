@@ -106,7 +106,9 @@ TEST(KdeScript, AnswersAreReadStrictly) {
   EXPECT_EQ(config->image, "file:///a/b%20c.png");
   EXPECT_EQ(ParseKdeReadAnswer("\n"), std::nullopt);
   EXPECT_THROW(ParseKdeReadAnswer("2"), Error);
-  EXPECT_THROW(ParseKdeReadAnswer("2 a b"), Error);
+  EXPECT_EQ(ParseKdeReadAnswer("2 a %23102030")->colour, "#102030");
+  EXPECT_EQ(ParseKdeReadAnswer("2  ")->image, "");
+  EXPECT_THROW(ParseKdeReadAnswer("2 a b c"), Error);
   EXPECT_THROW(ParseKdeReadAnswer("2 a%2"), Error);
   EXPECT_TRUE(ParseKdeWriteAnswer("changed\n"));
   EXPECT_FALSE(ParseKdeWriteAnswer("unchanged"));
@@ -270,6 +272,8 @@ TEST_F(KdeBackend, ReadsTheFirstImageDesktop) {
   EXPECT_EQ(backend->name(), "kde");
   EXPECT_EQ(reason, "");
   EXPECT_EQ(backend->ReadDesktopSettings(), (DesktopWallpaper{"/usr/share/wallpapers/a b.png", 6, 0}));
+  plasma.setDesktops("[" + Desktop("org.kde.image", "", "1") + "]");
+  EXPECT_EQ(backend->ReadDesktopSettings(), DesktopWallpaper{});
   // Never stored: Plasma's default FillMode, PreserveAspectCrop.
   plasma.setDesktops("[" + Desktop("org.kde.image", "file:///a.png", "") + "]");
   EXPECT_EQ(backend->ReadDesktopSettings(), (DesktopWallpaper{"/a.png", 10, 0}));
@@ -289,7 +293,7 @@ TEST_F(KdeBackend, WritesEveryDesktopWithAHostilePathIntact) {
   const std::string image = "file:///tmp/it's%20%22q%22%20%5C%20x%0A')%3B%20print('pwned";
   EXPECT_EQ(plasma.desktops(), "[" + Desktop("org.kde.image", image, "6") + "," +
                                    Desktop("org.kde.image", image, "6") + "]");
-  EXPECT_EQ(backend.ReadDesktopSettings(), (DesktopWallpaper{path, 0, 0}));
+  EXPECT_EQ(backend.ReadDesktopSettings(), (DesktopWallpaper{path, 40, 0}));
 }
 
 TEST_F(KdeBackend, EveryFillModeGoesBothWays) {
@@ -297,12 +301,13 @@ TEST_F(KdeBackend, EveryFillModeGoesBothWays) {
     int style, tile;
     const char* fillMode;
   };
-  const Case cases[] = {{0, 0, "6"}, {0, 1, "3"}, {2, 0, "0"}, {6, 0, "1"}, {10, 0, "2"}};
+  const Case cases[] = {{40, 0, "6"}, {41, 0, "3"}, {2, 0, "0"}, {6, 0, "1"},
+                        {10, 0, "2"}, {42, 0, "4"}, {43, 0, "5"}};
   FakePlasmaShell plasma(folder_.path());
   KdeDesktopBackend backend(registry_);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fillMode);
-    plasma.setDesktops("[" + Desktop("org.kde.image", "file:///old.png", "4") + "]");
+    plasma.setDesktops("[" + Desktop("org.kde.image", "file:///old.png", "7") + "]");
     backend.WriteDesktopSettings({"/p/a.png", c.style, c.tile});
     EXPECT_EQ(plasma.desktops(), "[" + Desktop("org.kde.image", "file:///p/a.png", c.fillMode) + "]");
     EXPECT_EQ(backend.ReadDesktopSettings(), (DesktopWallpaper{"/p/a.png", c.style, c.tile}));
@@ -325,18 +330,27 @@ TEST_F(KdeBackend, RewrittenFileIsStoredUnderItsOtherSpellingOncePerInstall) {
   backend.WriteDesktopSettings({"/p/Pictaro.bmp", 1, 0});
   backend.ApplyWallpaper();
   EXPECT_EQ(plasma.desktops(), "[" + Desktop("org.kde.image", "file:///p/./Pictaro.bmp", "3") + "]");
-  EXPECT_EQ(backend.ReadDesktopSettings(), (DesktopWallpaper{"/p/Pictaro.bmp", 0, 1}));
+  EXPECT_EQ(backend.ReadDesktopSettings(), (DesktopWallpaper{"/p/Pictaro.bmp", 41, 0}));
   backend.WriteDesktopSettings({"/p/Pictaro.bmp", 1, 0});
   backend.ApplyWallpaper();
   EXPECT_EQ(plasma.desktops(), "[" + Desktop("org.kde.image", "file:///p/Pictaro.bmp", "3") + "]");
 }
 
-TEST_F(KdeBackend, ColourComesFromTheRegistry) {
+TEST_F(KdeBackend, ColourIsTheImageWallpapersColor) {
   FakePlasmaShell plasma(folder_.path());
   KdeDesktopBackend backend(registry_);
+  // No desktop on the image wallpaper: the registry's colour.
   EXPECT_EQ(backend.DesktopColour(), 0xA56E3Au);
   registry_.writeString("Control Panel\\Colors", "Background", "1 2 3");
   EXPECT_EQ(backend.DesktopColour(), 0x030201u);
+  // On the image wallpaper without a stored Color: Plasma's black.
+  plasma.setDesktops("[" + Desktop("org.kde.image", "file:///a.png", "1") + "]");
+  EXPECT_EQ(backend.DesktopColour(), 0x000000u);
+  for (const char* stored : {"#102030", "#ff102030", "16,32,48", "16,32,48,255"}) {
+    plasma.setDesktops("[{\"plugin\":\"org.kde.image\",\"config\":{\"" + std::string(kGroup) +
+                       "Color\":\"" + stored + "\"}}]");
+    EXPECT_EQ(backend.DesktopColour(), 0x302010u) << stored;
+  }
 }
 
 }  // namespace

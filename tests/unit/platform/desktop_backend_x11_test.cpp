@@ -179,10 +179,8 @@ TEST_F(X11Backend, StretchedPictureCoversTheScreen) {
   EXPECT_EQ(FirstDifference(CaptureRoot(server_.display()), [](int, int) { return 0x00FF00u; }, kScreenWidth, kScreenHeight), "");
 }
 
-TEST_F(X11Backend, UnknownStyleOrMissingPictureShowsThePlainColour) {
+TEST_F(X11Backend, MissingOrDamagedPictureShowsThePlainColour) {
   const auto plain = [](int, int) { return kColour; };
-  Show(picturePath_, 6, 0);
-  EXPECT_EQ(FirstDifference(CaptureRoot(server_.display()), plain, kScreenWidth, kScreenHeight), "");
   Show(folder_.file("missing.bmp"), 0, 1);
   EXPECT_EQ(FirstDifference(CaptureRoot(server_.display()), plain, kScreenWidth, kScreenHeight), "");
   WriteFileAtomically(folder_.file("damaged.bmp"), "BM not a picture");
@@ -231,16 +229,8 @@ TEST(X11BackendWithoutServer, ApplyOnAMissingDisplayIsAnError) {
   EXPECT_THROW(backend.ApplyWallpaper(), Error);
 }
 
-TEST(PaintDesktop, StyleCodeFollowsTheStyleThenTheTileNumber) {
-  EXPECT_EQ(WallpaperStyleCode(0, 0), 0);
-  EXPECT_EQ(WallpaperStyleCode(0, 1), 1);
-  EXPECT_EQ(WallpaperStyleCode(0, 9), 1);
-  EXPECT_EQ(WallpaperStyleCode(2, 1), 2);
-  EXPECT_EQ(WallpaperStyleCode(6, 0), 6);
-}
-
 TEST(PaintDesktop, OddSizesCentreByTruncation) {
-  const Bitmap desktop = PaintDesktop(TestPicture(4, 3), 0, kColour, 9, 8);
+  const Bitmap desktop = PaintDesktop(TestPicture(4, 3), 0, {kColour, kColour, Shading::kSolid}, 9, 8);
   // (9 - 4) div 2 = 2, (8 - 3) div 2 = 2
   EXPECT_EQ(FirstDifference(desktop, [](int x, int y) {
               const bool inside = x >= 2 && x < 6 && y >= 2 && y < 5;

@@ -181,6 +181,21 @@ TEST_F(XfceBackend, ColourIsTheBackdropsFirstColour) {
                 .exitCode,
             0);
   EXPECT_EQ(backend.DesktopColour(), 0xFF4080u);
+  EXPECT_EQ(backend.DesktopColours(), (DesktopFill{0xFF4080, 0xFF4080, Shading::kSolid}));
+  ASSERT_EQ(RunCommand({"xfconf-query", "-c", "xfce4-desktop", "-p", folder + "/rgba2", "-n",
+                        "-t", "double", "-s", "0", "-t", "double", "-s", "1", "-t", "double",
+                        "-s", "0", "-t", "double", "-s", "1", "-a"})
+                .exitCode,
+            0);
+  const struct {
+    const char* style;
+    Shading shading;
+  } cases[] = {{"0", Shading::kSolid}, {"1", Shading::kHorizontal}, {"2", Shading::kVertical},
+               {"3", Shading::kSolid}};
+  for (const auto& c : cases) {
+    SetProperty(folder + "/color-style", "int", c.style);
+    EXPECT_EQ(backend.DesktopColours(), (DesktopFill{0xFF4080, 0x00FF00, c.shading})) << c.style;
+  }
 }
 
 TEST_F(XfceBackend, RewrittenFileUnderTheSameNameIsAnnouncedOncePerInstall) {
