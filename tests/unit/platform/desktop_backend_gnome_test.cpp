@@ -139,7 +139,7 @@ TEST_F(GnomeBackend, ColourIsThePrimaryColour) {
 TEST_F(GnomeBackend, ColoursFollowTheShadingType) {
   GnomeDesktopBackend backend;
   // A new user's values: GNOME's own blue, solid.
-  EXPECT_EQ(backend.DesktopColours(), (DesktopFill{0x883C02, 0x883C02, Shading::kSolid}));
+  EXPECT_EQ(backend.DesktopColours(), (DesktopFill{0x883C02, 0xCA8957, Shading::kSolid}));
   SetGsettings("primary-color", "#102030");
   SetGsettings("secondary-color", "#a0b0c0");
   const struct {

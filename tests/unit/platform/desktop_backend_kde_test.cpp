@@ -338,6 +338,7 @@ TEST_F(KdeBackend, RewrittenFileIsStoredUnderItsOtherSpellingOncePerInstall) {
 
 TEST_F(KdeBackend, ColourIsTheImageWallpapersColor) {
   FakePlasmaShell plasma(folder_.path());
+  plasma.setDesktops("[" + Desktop("org.kde.color", "", "") + "]");
   KdeDesktopBackend backend(registry_);
   // No desktop on the image wallpaper: the registry's colour.
   EXPECT_EQ(backend.DesktopColour(), 0xA56E3Au);

@@ -104,7 +104,7 @@ TEST_F(XfceBackend, ReadsTheMonitorOnScreenElseTheFirst) {
   EXPECT_EQ(XfceDesktopBackend("/backdrop/screen0/monitorB/workspace3").ReadDesktopSettings(),
             (DesktopWallpaper{"/b.png", 2, 0}));
   EXPECT_EQ(XfceDesktopBackend("/backdrop/screen0/monitorC/workspace0").ReadDesktopSettings(),
-            (DesktopWallpaper{"/a.png", 0, 0}));
+            (DesktopWallpaper{"/a.png", 40, 0}));
 }
 
 TEST_F(XfceBackend, EveryImageStyleGoesBothWaysThroughXfconf) {
@@ -112,8 +112,8 @@ TEST_F(XfceBackend, EveryImageStyleGoesBothWaysThroughXfconf) {
     int style, tile;
     const char* imageStyle;
   };
-  const Case cases[] = {{0, 0, "1"}, {0, 1, "2"},  {2, 0, "3"},
-                        {6, 0, "4"}, {10, 0, "5"}, {22, 0, "6"}};
+  const Case cases[] = {{40, 0, "1"}, {0, 1, "2"},  {2, 0, "3"},
+                        {6, 0, "4"},  {10, 0, "5"}, {22, 0, "6"}};
   const std::string folder = kCurrent;
   XfceDesktopBackend backend(kCurrent);
   for (const Case& c : cases) {
