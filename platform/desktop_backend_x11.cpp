@@ -13,7 +13,7 @@ Bitmap LoadedOrEmpty(const std::string& path) {
   Bitmap picture;
   if (path.empty() || !FileExists(path)) return picture;
   try {
-    if (!LoadPictureByExtension(path, picture)) picture.freeImage();
+    if (!LoadPictureByContent(path, picture)) picture.freeImage();
   } catch (const FileError&) {
     picture.freeImage();
   }

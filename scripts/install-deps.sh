@@ -10,7 +10,8 @@ packages=(
   # widgets, tray, dialogs, D-Bus
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libvulkan-dev fonts-dejavu-core
   # picture codecs
-  libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev libmagick++-6.q16-dev libmagickcore-6.q16-6-extra libraw-dev
+  libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev libmagick++-6.q16-dev libmagickcore-6.q16-6-extra libraw-dev librsvg2-dev
+  libheif1 libwebp7
   # desktop integration
   libx11-dev libxi-dev libxcb1-dev libxcb-xinput-dev libxrandr-dev libglib2.0-dev libglib2.0-bin
   # tests and benchmarks

@@ -12,7 +12,7 @@ void BuildBackground(Bitmap& dest, const std::string& picturePath, int styleCode
   PaintDesktopFill(dest, fill, width, height);
   if (!FileExists(picturePath)) return;
   Bitmap picture;
-  if (!LoadPictureByExtension(picturePath, picture) || picture.empty()) return;
+  if (!LoadPictureByContent(picturePath, picture) || picture.empty()) return;
   DrawWallpaperPicture(dest, std::move(picture), styleCode);
 }
 

@@ -13,8 +13,10 @@ namespace pictaro {
 // `picturePath` over it by `styleCode` (wallpaper_placement.h): centre (top-left part of a
 // picture larger than the screen), tile from the top-left corner and stretch with the Hermite
 // filter keep their classic arithmetic; the other codes place the picture as the desktops do.
-// A missing file, or one whose extension names no picture format, leaves the plain fill. A file
-// that exists but cannot be decoded throws the reader's FileError (dest then holds the fill).
+// The decoder is chosen by the file's bytes, whatever its extension (LoadPictureByContent). A
+// missing file, or one that neither its bytes nor its extension name as a picture, leaves the
+// plain fill. A file that exists but cannot be decoded throws the reader's FileError (dest then
+// holds the fill).
 void BuildBackground(Bitmap& dest, const std::string& picturePath, int styleCode,
                      const DesktopFill& fill, int width, int height);
 

@@ -8,7 +8,7 @@ namespace {
 // The brackets make only a whole entry match: ".jp" or an empty extension never does.
 constexpr std::string_view kPictureExts =
     "[.tif][.gif][.jpg][.pcx][.bmp][.png][.dcm][.wmf][.emf][.tga][.pxm][.wbmp][.jp2][.j2k]"
-    "[.dcx][.crw][.psd]";
+    "[.dcx][.crw][.psd][.jpeg][.jpe][.jfif][.tiff][.webp][.heic][.heif][.avif]";
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 

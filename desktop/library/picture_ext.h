@@ -8,7 +8,8 @@ namespace pictaro {
 std::string_view ExtractFileExt(std::string_view name);
 
 // True when `extension` (as ExtractFileExt gives it), lower-cased in ASCII, is one of
-// .tif .gif .jpg .pcx .bmp .png .dcm .wmf .emf .tga .pxm .wbmp .jp2 .j2k .dcx .crw .psd.
+// .tif .gif .jpg .pcx .bmp .png .dcm .wmf .emf .tga .pxm .wbmp .jp2 .j2k .dcx .crw .psd, or one
+// of the names today's cameras and phones give: .jpeg .jpe .jfif .tiff .webp .heic .heif .avif.
 bool IsPictureExt(std::string_view extension);
 
 }  // namespace pictaro

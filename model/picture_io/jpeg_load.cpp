@@ -1,6 +1,7 @@
-// The full JPEG decoder and the header-only size query.
+// The full JPEG decoder and the header-only size query, both upright by the EXIF orientation.
 #include <utility>
 
+#include "model/picture_io/exif_orientation.h"
 #include "model/picture_io/jpeg_reader.h"
 #include "model/picture_io/jpeg_sampling.h"
 #include "model/picture_io/picture_io.h"
@@ -13,11 +14,13 @@ void LoadJpeg(const std::string& path, Bitmap& out) {
   Bitmap decoded(reader.width(), reader.height());
   for (int y = 0; y < decoded.height(); ++y) reader.readRow(decoded.row(y));
   reader.finish();
+  TurnUpright(decoded, reader.orientation());
   out = std::move(decoded);
 }
 
 PictureSize ReadJpegSize(const std::string& path) {
   const JpegReader reader(path);
+  if (SwapsSides(reader.orientation())) return {reader.height(), reader.width()};
   return {reader.width(), reader.height()};
 }
 

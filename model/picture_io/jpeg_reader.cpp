@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "model/picture_io/exif_orientation.h"
 #include "model/picture_io/picture_limits.h"
 
 namespace pictaro {
@@ -68,12 +70,22 @@ JpegReader::JpegReader(const std::string& path) : path_(path) {
   try {
     guarded([this] {
       UseJpegFileSource(&decompress_, source_, fd_);
+      jpeg_save_markers(&decompress_, JPEG_APP0 + 1, 0xFFFF);
       jpeg_read_header(&decompress_, TRUE);
     });
   } catch (...) {
     jpeg_destroy_decompress(&decompress_);
     ::close(fd_);
     throw;
+  }
+  for (jpeg_saved_marker_ptr marker = decompress_.marker_list; marker != nullptr;
+       marker = marker->next) {
+    const int orientation = ExifOrientationOf(
+        std::string_view(reinterpret_cast<const char*>(marker->data), marker->data_length));
+    if (orientation != 1) {
+      orientation_ = orientation;
+      break;
+    }
   }
   cmyk_ = decompress_.jpeg_color_space == JCS_CMYK || decompress_.jpeg_color_space == JCS_YCCK;
   decompress_.out_color_space = cmyk_ ? JCS_CMYK : JCS_EXT_BGR;

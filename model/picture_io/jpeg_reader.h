@@ -22,8 +22,11 @@ class JpegReader {
   JpegReader(const JpegReader&) = delete;
   JpegReader& operator=(const JpegReader&) = delete;
 
+  // The stored size, before the orientation turns it.
   int width() const { return static_cast<int>(decompress_.image_width); }
   int height() const { return static_cast<int>(decompress_.image_height); }
+  // The EXIF orientation of the file (exif_orientation.h); 1 without one.
+  int orientation() const { return orientation_; }
 
   // Refuses a picture above kMaxBitmapPixels, then starts decoding pixels.
   void start();
@@ -54,6 +57,7 @@ class JpegReader {
   ErrorManager errors_{};
   jpeg_decompress_struct decompress_{};
   bool cmyk_ = false;
+  int orientation_ = 1;
   std::vector<std::uint8_t> cmykRow_;
 };
 

@@ -1,11 +1,15 @@
-// Nearest-neighbour sampling while decoding: only the source rows that some output row takes are
-// colour-converted, and only one of them is held at a time.
+// Nearest-neighbour sampling while decoding: only the source rows that some output pixel takes
+// are colour-converted, and only one of them is held at a time. A turned photo (EXIF orientation
+// 5 to 8) takes a stored row for an output column instead of an output row; the rows are still
+// read in the file's order.
 #include "model/picture_io/jpeg_sampling.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "model/picture_io/exif_orientation.h"
 #include "model/picture_io/jpeg_reader.h"
 #include "model/picture_io/nearest_index.h"
 #include "model/picture_io/picture_limits.h"
@@ -13,20 +17,18 @@
 namespace pictaro {
 namespace {
 
-void SampleRow(const std::uint8_t* source, const std::vector<int>& columns, std::uint8_t* out) {
-  for (const int x : columns) {
-    const std::uint8_t* pixel = source + static_cast<std::size_t>(x) * 3;
-    *out++ = pixel[0];
-    *out++ = pixel[1];
-    *out++ = pixel[2];
-  }
+// Upright positions `count` output positions take along a side of `uprightSize` pixels.
+std::vector<int> UprightIndexes(int uprightSize, int count) {
+  std::vector<int> indexes(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) indexes[i] = NearestSourceIndex(i, uprightSize, count);
+  return indexes;
 }
 
-std::vector<int> SourceColumns(int sourceWidth, int width) {
-  std::vector<int> columns(static_cast<std::size_t>(width));
-  for (int i = 0; i < width; ++i) columns[i] = NearestSourceIndex(i, sourceWidth, width);
-  return columns;
-}
+// One output line (a row, or a column of a turned photo) and the stored row it is taken from.
+struct Line {
+  int storedRow;
+  int index;
+};
 
 }  // namespace
 
@@ -37,24 +39,52 @@ void LoadJpegNearest(const std::string& path, int width, int height, Bitmap& out
   }
   JpegReader reader(path);
   reader.start();
-  const int sourceWidth = reader.width();
-  const int sourceHeight = reader.height();
-  if (width == 0) width = sourceWidth;
-  if (height == 0) height = sourceHeight;
+  const int storedWidth = reader.width();
+  const int storedHeight = reader.height();
+  const int orientation = reader.orientation();
+  const bool swaps = SwapsSides(orientation);
+  const int uprightWidth = swaps ? storedHeight : storedWidth;
+  const int uprightHeight = swaps ? storedWidth : storedHeight;
+  if (width == 0) width = uprightWidth;
+  if (height == 0) height = uprightHeight;
   Bitmap sampled(width, height);
-  const std::vector<int> columns = SourceColumns(sourceWidth, width);
-  std::vector<std::uint8_t> sourceRow(static_cast<std::size_t>(sourceWidth) * 3);
-  int nextSourceRow = 0;  // the row the reader delivers next
-  for (int j = 0; j < height; ++j) {
-    const int wanted = NearestSourceIndex(j, sourceHeight, height);
-    if (wanted < nextSourceRow) {  // enlarging: the row held is taken again
-      std::memcpy(sampled.row(j), sampled.row(j - 1), sampled.stride());
-      continue;
+  const std::vector<int> columns = UprightIndexes(uprightWidth, width);
+  const std::vector<int> rows = UprightIndexes(uprightHeight, height);
+
+  // Along a line the stored row is fixed; across it, the stored column of every pixel.
+  const int lineCount = swaps ? width : height;
+  const int pixelsPerLine = swaps ? height : width;
+  std::vector<Line> lines(static_cast<std::size_t>(lineCount));
+  std::vector<int> storedColumns(static_cast<std::size_t>(pixelsPerLine));
+  for (int line = 0; line < lineCount; ++line) {
+    const StoredPixel first = swaps ? StoredPixelOf(orientation, columns[line], rows[0], storedWidth, storedHeight)
+                                    : StoredPixelOf(orientation, columns[0], rows[line], storedWidth, storedHeight);
+    lines[line] = {first.y, line};
+  }
+  for (int k = 0; k < pixelsPerLine; ++k) {
+    const StoredPixel pixel = swaps ? StoredPixelOf(orientation, columns[0], rows[k], storedWidth, storedHeight)
+                                    : StoredPixelOf(orientation, columns[k], rows[0], storedWidth, storedHeight);
+    storedColumns[k] = pixel.x;
+  }
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const Line& a, const Line& b) { return a.storedRow < b.storedRow; });
+
+  std::vector<std::uint8_t> storedRow(static_cast<std::size_t>(storedWidth) * 3);
+  int nextStoredRow = 0;  // the row the reader delivers next
+  for (const Line& line : lines) {
+    if (line.storedRow >= nextStoredRow) {
+      reader.skipRows(line.storedRow - nextStoredRow);
+      reader.readRow(storedRow.data());
+      nextStoredRow = line.storedRow + 1;
     }
-    reader.skipRows(wanted - nextSourceRow);
-    reader.readRow(sourceRow.data());
-    nextSourceRow = wanted + 1;
-    SampleRow(sourceRow.data(), columns, sampled.row(j));
+    for (int k = 0; k < pixelsPerLine; ++k) {
+      const std::uint8_t* from = storedRow.data() + static_cast<std::size_t>(storedColumns[k]) * 3;
+      std::uint8_t* to = swaps ? sampled.row(k) + static_cast<std::size_t>(line.index) * 3
+                               : sampled.row(line.index) + static_cast<std::size_t>(k) * 3;
+      to[0] = from[0];
+      to[1] = from[1];
+      to[2] = from[2];
+    }
   }
   reader.finish();
   out = std::move(sampled);

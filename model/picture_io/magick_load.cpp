@@ -78,6 +78,9 @@ void DecodeWithMagick(const std::string& path, const std::string& bytes,
                    static_cast<std::int64_t>(image.rows()));
   image = FirstFrameReader(magick);
   RunMagick(path, [&] { image.read(blob); });
+  // libheif has already applied a HEIF file's own rotation and mirror; its EXIF orientation
+  // must not turn it twice.
+  if (magick != "HEIC" && magick != "AVIF") RunMagick(path, [&] { image.autoOrient(); });
   CheckPictureSize(path, static_cast<std::int64_t>(image.columns()),
                    static_cast<std::int64_t>(image.rows()));
   Bitmap decoded(static_cast<int>(image.columns()), static_cast<int>(image.rows()));

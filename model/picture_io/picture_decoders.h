@@ -16,6 +16,10 @@ void LoadWithMagick(const std::string& path, const std::string& magick, Bitmap& 
 // The PBM/PGM/PPM/PAM family, told apart by the file's magic bytes "P1" to "P7".
 void LoadPortableAnymap(const std::string& path, Bitmap& out);
 
+// librsvg: SVG and gzip-compressed SVG, drawn at the size the file gives, with its transparency
+// as the alpha plane.
+void LoadSvg(const std::string& path, Bitmap& out);
+
 // LibRaw: camera raw files, developed with its default settings.
 void LoadCameraRaw(const std::string& path, Bitmap& out);
 

@@ -9,6 +9,8 @@
 namespace pictaro {
 namespace {
 
+using namespace std::string_view_literals;
+
 using Entry = std::pair<std::string_view, PictureDecoder>;
 
 constexpr std::array kDecoders{
@@ -22,7 +24,39 @@ constexpr std::array kDecoders{
     Entry{".wmf", PictureDecoder::kMagick},   Entry{".jp2", PictureDecoder::kMagick},
     Entry{".j2k", PictureDecoder::kMagick},   Entry{".pxm", PictureDecoder::kMagick},
     Entry{".crw", PictureDecoder::kCameraRaw}, Entry{".emf", PictureDecoder::kMissing},
+    Entry{".jfif", PictureDecoder::kJpeg},    Entry{".webp", PictureDecoder::kMagick},
+    Entry{".heic", PictureDecoder::kMagick},  Entry{".heif", PictureDecoder::kMagick},
+    Entry{".avif", PictureDecoder::kMagick},  Entry{".svg", PictureDecoder::kSvg},
+    Entry{".svgz", PictureDecoder::kSvg},
 };
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// An ISO base media file ("....ftyp<brand>") of the HEIF family: AVIF or another HEIF brand.
+std::string HeifExtension(std::string_view head) {
+  if (head.size() < 12 || head.substr(4, 4) != "ftyp") return "";
+  const std::string_view brand = head.substr(8, 4);
+  if (brand == "avif" || brand == "avis") return ".avif";
+  if (brand == "heic" || brand == "heix" || brand == "heim" || brand == "heis" ||
+      brand == "hevc" || brand == "hevx" || brand == "mif1" || brand == "msf1") {
+    return ".heic";
+  }
+  return "";
+}
+
+bool LooksLikeSvg(std::string_view head) {
+  std::size_t start = 0;
+  if (StartsWith(head, "\xEF\xBB\xBF")) start = 3;
+  while (start < head.size() && (head[start] == ' ' || head[start] == '\n' ||
+                                 head[start] == '\r' || head[start] == '\t')) {
+    ++start;
+  }
+  head.remove_prefix(start);
+  return StartsWith(head, "<?xml") || StartsWith(head, "<svg") || StartsWith(head, "<!DOCTYPE svg") ||
+         StartsWith(head, "\x1F\x8B");  // gzip: an .svgz, the only compressed format sniffed
+}
 
 }  // namespace
 
@@ -43,6 +77,18 @@ PictureDecoder DecoderForPath(const std::string& path) {
     if (extension == name) return decoder;
   }
   return PictureDecoder::kNone;
+}
+
+std::string ExtensionOfContent(std::string_view head) {
+  if (StartsWith(head, "\xFF\xD8\xFF")) return ".jpg";
+  if (StartsWith(head, "\x89PNG\r\n\x1A\n")) return ".png";
+  if (StartsWith(head, "GIF87a") || StartsWith(head, "GIF89a")) return ".gif";
+  if (StartsWith(head, "RIFF") && head.size() >= 12 && head.substr(8, 4) == "WEBP") return ".webp";
+  if (StartsWith(head, "II*\0"sv) || StartsWith(head, "MM\0*"sv)) return ".tif";
+  if (StartsWith(head, "BM")) return ".bmp";
+  if (std::string heif = HeifExtension(head); !heif.empty()) return heif;
+  if (LooksLikeSvg(head)) return ".svg";
+  return "";
 }
 
 bool IsJpegExtension(const std::string& path) {

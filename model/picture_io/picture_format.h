@@ -1,6 +1,7 @@
 #pragma once
 // Which decoder reads a file, decided by the file-name extension alone.
 #include <string>
+#include <string_view>
 
 namespace pictaro {
 
@@ -10,6 +11,7 @@ enum class PictureDecoder {
   kPng,        // libpng
   kMagick,     // ImageMagick, for the many less common formats
   kCameraRaw,  // LibRaw
+  kSvg,        // librsvg
   kMissing,    // a picture format that no decoder on this system reads
 };
 
@@ -18,5 +20,10 @@ enum class PictureDecoder {
 std::string LowerExtension(const std::string& path);
 
 PictureDecoder DecoderForPath(const std::string& path);
+
+// The extension whose decoder reads a file that starts with `head` (its first bytes, 64 are
+// plenty): ".jpg", ".png", ".gif", ".webp", ".heic", ".avif", ".svg", ".tif", ".bmp"; "" when
+// the bytes name none of these.
+std::string ExtensionOfContent(std::string_view head);
 
 }  // namespace pictaro

@@ -1,4 +1,7 @@
-// The choice of decoder by extension.
+// The choice of decoder by extension, or by the file's first bytes.
+#include <algorithm>
+#include <fstream>
+
 #include "model/picture_io/picture_decoders.h"
 #include "model/picture_io/picture_format.h"
 #include "model/picture_io/picture_io.h"
@@ -10,17 +13,44 @@ namespace {
 // The ImageMagick coder of each extension that ImageMagick decodes for Pictaro.
 std::string MagickCoder(const std::string& extension) {
   if (extension == ".tif" || extension == ".tiff") return "TIFF";
+  if (extension == ".heif") return "HEIC";
   std::string coder = extension.substr(1);
   for (char& c : coder) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  return coder;  // GIF, PCX, DCX, BMP, TGA, WBMP, PSD, DCM, WMF, JP2, J2K
+  return coder;  // GIF, PCX, DCX, BMP, TGA, WBMP, PSD, DCM, WMF, JP2, J2K, WEBP, HEIC, AVIF
+}
+
+bool LoadWithDecoderOf(const std::string& path, const std::string& namedAs, Bitmap& out);
+
+// Up to `count` bytes from the start of the file; fewer for a shorter or unreadable file (the
+// decoder then reports why).
+std::string ReadFileHead(const std::string& path, std::size_t count) {
+  std::ifstream file(path, std::ios::binary);
+  std::string head(count, '\0');
+  file.read(head.data(), static_cast<std::streamsize>(count));
+  head.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+  return head;
 }
 
 }  // namespace
 
 bool LoadPictureByExtension(const std::string& path, Bitmap& out) {
-  switch (DecoderForPath(path)) {
+  return LoadWithDecoderOf(path, path, out);
+}
+
+bool LoadPictureByContent(const std::string& path, Bitmap& out) {
+  if (!FileExists(path)) throw FileError("Cannot open " + path + ": No such file");
+  const std::string extension = ExtensionOfContent(ReadFileHead(path, 64));
+  if (extension.empty()) return LoadPictureByExtension(path, out);
+  return LoadWithDecoderOf(path, "picture" + extension, out);
+}
+
+namespace {
+
+// Decodes `path` with the decoder that the extension of `namedAs` names.
+bool LoadWithDecoderOf(const std::string& path, const std::string& namedAs, Bitmap& out) {
+  switch (DecoderForPath(namedAs)) {
     case PictureDecoder::kNone:
       return false;
     case PictureDecoder::kJpeg:
@@ -32,18 +62,23 @@ bool LoadPictureByExtension(const std::string& path, Bitmap& out) {
     case PictureDecoder::kCameraRaw:
       LoadCameraRaw(path, out);
       return true;
+    case PictureDecoder::kSvg:
+      LoadSvg(path, out);
+      return true;
     case PictureDecoder::kMagick:
-      if (LowerExtension(path) == ".pxm") {
+      if (LowerExtension(namedAs) == ".pxm") {
         LoadPortableAnymap(path, out);
       } else {
-        LoadWithMagick(path, MagickCoder(LowerExtension(path)), out);
+        LoadWithMagick(path, MagickCoder(LowerExtension(namedAs)), out);
       }
       return true;
     case PictureDecoder::kMissing:
       if (!FileExists(path)) throw FileError("Cannot open " + path + ": No such file");
-      throw DecodeError(path, "no decoder for " + LowerExtension(path) + " pictures on this system");
+      throw DecodeError(path, "no decoder for " + LowerExtension(namedAs) + " pictures on this system");
   }
   return false;
 }
+
+}  // namespace
 
 }  // namespace pictaro

@@ -1,4 +1,4 @@
-// The general decoder (ImageMagick) on any bytes. The first byte picks the extension, so one
+// The general decoders (ImageMagick, librsvg) on any bytes. The first byte picks the extension, so one
 // target reaches every coder Pictaro hands files to; the rest is the file.
 #include <cstdint>
 #include <iterator>
@@ -12,8 +12,9 @@ using namespace pictaro;
 
 namespace {
 
-constexpr const char* kExtensions[] = {".tif", ".gif", ".pcx", ".dcx", ".bmp", ".tga",
-                                       ".wbmp", ".psd", ".dcm", ".wmf", ".jp2", ".j2k", ".pxm"};
+constexpr const char* kExtensions[] = {".tif", ".gif", ".pcx",  ".dcx", ".bmp",  ".tga",
+                                       ".wbmp", ".psd", ".dcm",  ".wmf", ".jp2",  ".j2k",
+                                       ".pxm", ".webp", ".heic", ".avif", ".svg"};
 
 }  // namespace
 

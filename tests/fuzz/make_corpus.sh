@@ -59,6 +59,16 @@ seed 11 J2K j2k -size 6x5 gradient:red-blue
 seed 12 PPM ppm -size 6x5 gradient:red-blue
 seed 12 PAM pam -size 6x5 gradient:red-blue
 { printf '\x0c'; printf 'P1\n4 2\n0 1 0 1\n1 0 1 0\n'; } >"$m/pbm_ascii"
+seed 13 WEBP webp -size 6x5 gradient:red-blue
+seed 13 WEBP webp_alpha -size 4x4 xc:'#00ff0080'
+seed 14 HEIC heic -size 16x8 gradient:red-blue
+seed 15 AVIF avif -size 16x8 gradient:red-blue
+{ printf '\x10'; printf '<svg xmlns="http://www.w3.org/2000/svg" width="6" height="5"><rect width="4" height="3" fill="#f00"/><circle cx="3" cy="3" r="2" fill="blue" fill-opacity="0.5"/></svg>'; } >"$m/svg"
+# A JPEG turned by its EXIF orientation (6: a phone held upright), the APP1 block put in by hand.
+convert -size 8x6 gradient:red-blue -quality 80 "$scratch/plain.jpg"
+{ head -c 2 "$scratch/plain.jpg"
+  printf '\xff\xe1\x00\x22Exif\x00\x00MM\x00\x2a\x00\x00\x00\x08\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00\x00\x00\x00\x00'
+  tail -c +3 "$scratch/plain.jpg"; } >"$corpus/jpeg_load/exif_orientation6.jpg"
 # Camera raw: a CIFF header with an empty heap and a plain TIFF, to start LibRaw's parsers.
 printf 'II\x1a\x00\x00\x00HEAPCCDR\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00' >"$corpus/raw_load/ciff_header.crw"
 convert -size 6x5 gradient:red-blue TIFF:"$corpus/raw_load/plain.tif"

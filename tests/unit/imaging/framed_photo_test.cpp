@@ -100,6 +100,19 @@ TEST_F(FramedPhotoTest, PlainPhotoWithShadowInAnEmptySlot) {
   EXPECT_LT(dest.alphaAt(218, 168), 255);
 }
 
+// A phone's portrait shot: stored 8 x 6 with EXIF orientation 6. It is fitted upright, so it
+// fills a portrait slot instead of lying sideways in it.
+TEST_F(FramedPhotoTest, PortraitPhoneShotFillsAPortraitSlot) {
+  const std::string phone = PICTARO_SOURCE_DIR "/tests/fuzz/corpus/jpeg_load/exif_orientation6.jpg";
+  Bitmap dest;
+  RenderFramedPhoto(phone, dir->path(), 60, 80, dest, false);
+  Bitmap upright;
+  LoadJpeg(phone, upright);
+  ASSERT_EQ(upright.width(), 6);
+  ResampleNearest(upright, 60, 80);
+  EXPECT_TRUE(SameImage(upright, dest));
+}
+
 TEST_F(FramedPhotoTest, PlainPhotoWithoutShadowIsTheFittedPhoto) {
   Bitmap dest;
   RenderFramedPhoto(Big(), dir->path(), 200, 150, dest, false);

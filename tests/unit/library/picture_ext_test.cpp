@@ -12,16 +12,17 @@ TEST(ExtractFileExt, TakesFromTheLastDot) {
   EXPECT_EQ(ExtractFileExt("d"), "");
 }
 
-TEST(IsPictureExt, AcceptsTheSeventeenExtensionsInAnyCase) {
+TEST(IsPictureExt, AcceptsTheSeventeenExtensionsAndTodaysPhotoNamesInAnyCase) {
   for (const char* ext : {".tif", ".gif", ".jpg", ".pcx", ".bmp", ".png", ".dcm", ".wmf", ".emf",
                           ".tga", ".pxm", ".wbmp", ".jp2", ".j2k", ".dcx", ".crw", ".psd",
-                          ".JPG", ".Png", ".WbMp"}) {
+                          ".jpeg", ".jpe", ".jfif", ".tiff", ".webp", ".heic", ".heif", ".avif",
+                          ".JPG", ".Png", ".WbMp", ".JPEG", ".HEIC"}) {
     EXPECT_TRUE(IsPictureExt(ext)) << ext;
   }
 }
 
 TEST(IsPictureExt, RejectsEverythingElse) {
-  for (const char* ext : {"", ".", ".jpeg", ".tiff", ".txt", ".jp", ".pg", ".g", "jpg", ".jpg]",
+  for (const char* ext : {"", ".", ".svg", ".jpegs", ".txt", ".jp", ".pg", ".g", "jpg", ".jpg]",
                           ".tif][.gif", "[.jpg]", ".jpg ", ".\xC4\xB0MG"}) {
     EXPECT_FALSE(IsPictureExt(ext)) << ext;
   }

@@ -30,7 +30,15 @@ enum class Alpha {
   kOpaque,          // opaque on both halves, with or without an alpha plane
 };
 
-enum class Maker { kConvert, kDicom, kMetafile };
+enum class Maker { kConvert, kDicom, kMetafile, kSvg };
+
+// The test picture as a drawing, passed through rsvg-convert's SVG writer.
+const std::string kRedBlueSvg =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='48'>"
+    "<rect width='32' height='48' fill='red'/><rect x='32' width='32' height='48' fill='blue'/></svg>";
+const std::string kRedClearSvg =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='48'>"
+    "<rect width='32' height='48' fill='red'/></svg>";
 
 struct FormatCase {
   const char* name;      // the test's name
@@ -63,6 +71,15 @@ void MakeFile(const FormatCase& c, const TempFolder& folder, const std::string& 
     case Maker::kMetafile:
       test::WriteBytes(path, test::RedBlueMetafile());
       return;
+    case Maker::kSvg: {
+      const std::string drawing = folder.file("hand_written.svg");
+      test::WriteBytes(drawing, c.picture);
+      const bool compressed = path.ends_with('z');  // gzip then makes "x.svgz" of "x.svg"
+      const std::string written = compressed ? path.substr(0, path.size() - 1) : path;
+      RunTool("rsvg-convert -f svg '" + drawing + "' -o '" + written + "'");
+      if (compressed) RunTool("gzip -n -S z '" + written + "'");
+      return;
+    }
   }
 }
 
@@ -137,6 +154,16 @@ const FormatCase kCases[] = {
     {"dcm", "photo.dcm", Maker::kDicom, kRedBlue, "", kRed, kBlue, 12},
     // ImageMagick renders metafiles with an alpha plane; where the drawing covers it is opaque.
     {"wmf", "photo.wmf", Maker::kMetafile, "", "", kRed, kBlue, 0, Alpha::kOpaque},
+    {"jfif", "photo.jfif", Maker::kConvert, kRedBlue, "-quality 95 jpg:%s", kRed, kBlue, 6},
+    {"webp", "photo.webp", Maker::kConvert, kRedBlue, "-quality 95 %s", kRed, kBlue, 12},
+    {"webp_lossless_alpha", "photo.webp", Maker::kConvert, kRedClear,
+     "-define webp:lossless=true %s", kRed, 0, 0, kClear},
+    {"heic", "photo.heic", Maker::kConvert, kRedBlue, "-quality 95 %s", kRed, kBlue, 16},
+    {"heif", "photo.heif", Maker::kConvert, kRedBlue, "-quality 95 heic:%s", kRed, kBlue, 16},
+    {"avif", "photo.avif", Maker::kConvert, kRedBlue, "-quality 95 %s", kRed, kBlue, 16},
+    {"svg", "drawing.svg", Maker::kSvg, kRedBlueSvg, "", kRed, kBlue, 0, Alpha::kOpaque},
+    {"svg_transparent", "drawing.svg", Maker::kSvg, kRedClearSvg, "", kRed, 0, 0, kClear},
+    {"svgz", "drawing.svgz", Maker::kSvg, kRedBlueSvg, "", kRed, kBlue, 0, Alpha::kOpaque},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryExtension, LoadByExtensionTest, ::testing::ValuesIn(kCases),
@@ -154,6 +181,42 @@ TEST(LoadByExtensionTest, UnknownExtensionLoadsNothingAndLeavesTheBitmap) {
   EXPECT_EQ(bitmap.width(), 3);
   EXPECT_EQ(bitmap.pixel(1, 1), 0x123456u);
   EXPECT_FALSE(bitmap.hasAlpha());
+}
+
+// A desktop may name a picture of one format with another format's extension.
+TEST(LoadByContentTest, TheBytesChooseTheDecoderWhateverTheName) {
+  TempFolder folder;
+  const std::string svg = folder.file("drawing.svg");
+  test::WriteBytes(svg, kRedBlueSvg);
+  struct Case {
+    const char* name;
+    std::string make;  // a command writing the file, "%s" standing for its path
+  };
+  const Case cases[] = {
+      {"webp_named.jpg", "convert " + kRedBlue + " -quality 95 webp:%s"},
+      {"png_named.webp", "convert " + kRedBlue + " png:%s"},
+      {"avif_named.png", "convert " + kRedBlue + " -quality 95 avif:%s"},
+      {"heic_named.bmp", "convert " + kRedBlue + " -quality 95 heic:%s"},
+      {"jpeg_named.svg", "convert " + kRedBlue + " -quality 95 jpg:%s"},
+      {"svg_named.png", "cp '" + svg + "' %s"},
+      {"plain_png.png", "convert " + kRedBlue + " %s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.file(c.name);
+    std::string command = c.make;
+    command.replace(command.rfind("%s"), 2, "'" + path + "'");
+    RunTool(command);
+    Bitmap bitmap;
+    ASSERT_TRUE(LoadPictureByContent(path, bitmap));
+    EXPECT_EQ(bitmap.width(), 64);
+    EXPECT_PRED3(test::ColoursNear, bitmap.pixel(10, 20), kRed, 16);
+    EXPECT_PRED3(test::ColoursNear, bitmap.pixel(50, 30), kBlue, 16);
+  }
+  Bitmap bitmap;
+  EXPECT_THROW(LoadPictureByContent(folder.file("missing.png"), bitmap), FileError);
+  test::WriteBytes(folder.file("notes.txt"), "no picture");
+  EXPECT_FALSE(LoadPictureByContent(folder.file("notes.txt"), bitmap));
 }
 
 TEST(LoadByExtensionTest, ReplacesEarlierContentAndAlpha) {

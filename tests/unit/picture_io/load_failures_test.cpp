@@ -50,7 +50,8 @@ std::string ExpectLoadFailure(const std::string& path, const std::string& reason
 // One row for every extension the loader knows.
 const char* const kExtensions[] = {".tif", ".tiff", ".gif", ".jpg", ".jpeg", ".jpe", ".pcx",
                                    ".bmp", ".png",  ".dcm", ".wmf", ".emf",  ".tga", ".pxm",
-                                   ".wbmp", ".jp2", ".j2k", ".dcx", ".crw",  ".psd"};
+                                   ".wbmp", ".jp2", ".j2k", ".dcx", ".crw",  ".psd",
+                                   ".jfif", ".webp", ".heic", ".heif", ".avif", ".svg", ".svgz"};
 
 std::string ParamName(const ::testing::TestParamInfo<const char*>& info) {
   return std::string(info.param + 1);
@@ -89,11 +90,25 @@ TEST_P(TruncatedFileTest, IsRefused) {
   ExpectLoadFailure(path);
 }
 
-const char* const kTruncatable[] = {".jpg", ".png", ".tif", ".gif", ".bmp", ".pcx",
-                                    ".tga", ".psd", ".jp2", ".j2k"};
+const char* const kTruncatable[] = {".jpg", ".png", ".tif", ".gif", ".bmp", ".pcx", ".tga",
+                                    ".psd", ".jp2", ".j2k", ".webp", ".heic", ".avif"};
 
 INSTANTIATE_TEST_SUITE_P(DecoderFamilies, TruncatedFileTest, ::testing::ValuesIn(kTruncatable),
                          ParamName);
+
+TEST(LoadFailureTest, SvgCutShortOrWithoutSizeIsRefused) {
+  TempFolder folder;
+  const std::string path = folder.file("picture.svg");
+  const std::string whole =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='30'>"
+      "<rect width='40' height='30' fill='red'/><circle cx='20' cy='15' r='9' fill='blue'/></svg>";
+  test::WriteBytes(path, whole.substr(0, whole.size() / 2));
+  ExpectLoadFailure(path);
+  test::WriteBytes(path, "<svg xmlns='http://www.w3.org/2000/svg'><rect width='4' height='3'/></svg>");
+  ExpectLoadFailure(path, "size");
+  test::WriteBytes(path, "<svg xmlns='http://www.w3.org/2000/svg' width='400000' height='400000'/>");
+  ExpectLoadFailure(path);
+}
 
 TEST(LoadFailureTest, ProgressiveJpegCutShortIsRefused) {
   TempFolder folder;
