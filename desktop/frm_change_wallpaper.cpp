@@ -18,9 +18,9 @@
 
 namespace pictaro {
 
-TfrmChangeWallpaper::TfrmChangeWallpaper(QWidget* owner, std::string programFolder,
+TfrmChangeWallpaper::TfrmChangeWallpaper(QWidget* owner, std::string listsFolder,
                                          UserPrompts& prompts)
-    : QDialog(owner), programFolder_(std::move(programFolder)), prompts_(prompts) {
+    : QDialog(owner), listsFolder_(std::move(listsFolder)), prompts_(prompts) {
   setObjectName("frmChangeWallpaper");
   setWindowTitle("Change Wallpaper Settings");
 
@@ -69,7 +69,7 @@ TfrmChangeWallpaper::TfrmChangeWallpaper(QWidget* owner, std::string programFold
 }
 
 void TfrmChangeWallpaper::FormCreate() {
-  LoadFolderListReporting(*lb_wf, JoinPath(programFolder_, kWallpaperListFile), prompts_, this);
+  LoadFolderListReporting(*lb_wf, JoinPath(listsFolder_, kWallpaperListFile), prompts_, this);
 }
 
 void TfrmChangeWallpaper::bt_AddClick() {
@@ -81,12 +81,12 @@ void TfrmChangeWallpaper::bt_AddClick() {
 void TfrmChangeWallpaper::bt_DelClick() { DeleteSelectedFolder(*lb_wf); }
 
 void TfrmChangeWallpaper::SaveFolders() {
-  SaveFolderList(*lb_wf, JoinPath(programFolder_, kWallpaperListFile));
+  SaveFolderList(*lb_wf, JoinPath(listsFolder_, kWallpaperListFile));
 }
 
-void ChangeWallpaperSettings(QWidget* owner, const std::string& programFolder, TRegConfig& config,
+void ChangeWallpaperSettings(QWidget* owner, const std::string& listsFolder, TRegConfig& config,
                              TWallpaperLib& wallpaperLib, UserPrompts& prompts) {
-  TfrmChangeWallpaper dialog(owner, programFolder, prompts);
+  TfrmChangeWallpaper dialog(owner, listsFolder, prompts);
   dialog.cb_photofolder->setChecked(config.GetUsingPhotos());
   dialog.se_per->setValue(config.GetIntervalCW());
   dialog.cb_unit->setCurrentIndex(config.GetIntervalUnitCW());

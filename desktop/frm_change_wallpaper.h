@@ -22,9 +22,9 @@ class TfrmChangeWallpaper : public QDialog {
   Q_OBJECT
 
  public:
-  // Loads "wallpaper.lis" of `programFolder`; a failure is reported through `prompts` and the
+  // Loads "wallpaper.lis" of `listsFolder`; a failure is reported through `prompts` and the
   // dialog starts with an empty list.
-  TfrmChangeWallpaper(QWidget* owner, std::string programFolder, UserPrompts& prompts);
+  TfrmChangeWallpaper(QWidget* owner, std::string listsFolder, UserPrompts& prompts);
 
   // Writes the list to "wallpaper.lis", replacing it. Throws FileError.
   void SaveFolders();
@@ -40,7 +40,7 @@ class TfrmChangeWallpaper : public QDialog {
  private:
   void FormCreate();
 
-  std::string programFolder_;
+  std::string listsFolder_;
   UserPrompts& prompts_;
   QLabel* Label1;
   QListWidget* lb_wf;
@@ -55,7 +55,7 @@ class TfrmChangeWallpaper : public QDialog {
 // "UsingPhotos", "IntervalCW", "IntervalUnitCW", "ChangeWallpaper" (in this order), then
 // "wallpaper.lis", then the wallpaper library reloads its folders and rescans them. Nothing is
 // recomposed.
-void ChangeWallpaperSettings(QWidget* owner, const std::string& programFolder, TRegConfig& config,
+void ChangeWallpaperSettings(QWidget* owner, const std::string& listsFolder, TRegConfig& config,
                              TWallpaperLib& wallpaperLib, UserPrompts& prompts);
 
 }  // namespace pictaro

@@ -6,8 +6,10 @@
 #include <csignal>
 
 #include "desktop/error_report.h"
+#include "desktop/library/list_files_move.h"
 #include "desktop/library/photos_lib.h"
 #include "desktop/library/wallpaper_lib.h"
+#include "model/core/error.h"
 #include "model/settings/albums.h"
 #include "model/settings/initial_settings.h"
 #include "model/settings/layers_info.h"
@@ -25,9 +27,21 @@ namespace {
 // is worked off in slices with timer ticks and menu events in between.
 constexpr std::size_t kPortMessagesPerWakeup = 64;
 
+// Makes the user's list folder and moves the lists an older version left in the program folder.
+void MoveOldListFiles(const CorvanaFolders& folders) {
+  if (!MakeFolders(folders.lists)) {
+    throw FileError("Cannot create the folder \"" + folders.lists + "\" for the photo lists");
+  }
+  const ListFilesMove move = MoveListFilesToUserFolder(folders.program, folders.lists);
+  for (const std::string& name : move.moved) DebugLog("moved " + name + " to " + folders.lists);
+  for (const std::string& name : move.kept) DebugLog("left in the program folder: " + name);
+}
+
 }  // namespace
 
-CorvanaFolders CorvanaFolders::ForCurrentUser() { return {ProgramFolder(), RuntimeDir()}; }
+CorvanaFolders CorvanaFolders::ForCurrentUser() {
+  return {ProgramFolder(), RuntimeDir(), UserDataFolder()};
+}
 
 TFrmMain::TFrmMain(CorvanaFolders folders, std::unique_ptr<UserPrompts> prompts)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
@@ -124,13 +138,14 @@ std::string TFrmMain::AlbumsFolder() const { return Config->GetAlbumsPath(); }
 void TFrmMain::OpenAlbums() { Albums = std::make_unique<TAlbums>(AlbumsFolder() + "Albums.ini"); }
 
 void TFrmMain::OpenPhotosLib() {
-  PhotosLib = std::make_unique<TPhotosLib>(folders_.program);
+  MoveOldListFiles(folders_);
+  PhotosLib = std::make_unique<TPhotosLib>(folders_.lists);
   PhotosLib->LoadLists();
   photoListsLoaded_ = true;
 }
 
 void TFrmMain::OpenWallpaperLib() {
-  WallpaperLib = std::make_unique<TWallpaperLib>(folders_.program);
+  WallpaperLib = std::make_unique<TWallpaperLib>(folders_.lists);
   WallpaperLib->LoadDirs();
 }
 

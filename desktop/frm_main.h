@@ -36,9 +36,10 @@ class TrayIcon;
 
 // Where the running program keeps what it does not get from the settings.
 struct CorvanaFolders {
-  std::string program;  // with trailing "/": list files and the hook library
+  std::string program;  // with trailing "/": the hook library and the data; only read
   std::string runtime;  // without trailing "/": the message port
-  static CorvanaFolders ForCurrentUser();  // ProgramFolder() and RuntimeDir()
+  std::string lists;    // with trailing "/": the user's list files
+  static CorvanaFolders ForCurrentUser();  // ProgramFolder(), RuntimeDir(), UserDataFolder()
 };
 
 class TFrmMain : public QWidget {

@@ -10,6 +10,7 @@ namespace pictaro {
 
 void TFrmMain::ShowQuickStart() {
   ShowQuickStartDialog(QuickStartParts{.owner = this,
+                                       .listsFolder = folders_.lists,
                                        .programFolder = folders_.program,
                                        .config = *Config,
                                        .photosLib = *PhotosLib,
@@ -19,11 +20,11 @@ void TFrmMain::ShowQuickStart() {
 }
 
 void TFrmMain::ConfigPhotosFolder1Click() {
-  ConfigPhotosFolder(this, folders_.program, *PhotosLib, *prompts_);
+  ConfigPhotosFolder(this, folders_.lists, *PhotosLib, *prompts_);
 }
 
 void TFrmMain::ChangeWallpaperSettings1Click() {
-  ChangeWallpaperSettings(this, folders_.program, *Config, *WallpaperLib, *prompts_);
+  ChangeWallpaperSettings(this, folders_.lists, *Config, *WallpaperLib, *prompts_);
 }
 
 void TFrmMain::Setintervalforphotoschange1Click() { SetPhotoInterval(this, *Config, *prompts_); }

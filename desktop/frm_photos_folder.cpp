@@ -15,9 +15,9 @@
 
 namespace pictaro {
 
-TFrmPhotosFolder::TFrmPhotosFolder(QWidget* owner, std::string programFolder,
+TFrmPhotosFolder::TFrmPhotosFolder(QWidget* owner, std::string listsFolder,
                                    UserPrompts& prompts)
-    : QDialog(owner), programFolder_(std::move(programFolder)), prompts_(prompts) {
+    : QDialog(owner), listsFolder_(std::move(listsFolder)), prompts_(prompts) {
   setObjectName("FrmPhotosFolder");
   setWindowTitle("Config Photos Folder");
 
@@ -53,7 +53,7 @@ TFrmPhotosFolder::TFrmPhotosFolder(QWidget* owner, std::string programFolder,
 }
 
 void TFrmPhotosFolder::FormCreate() {
-  LoadFolderListReporting(*lb_folder, JoinPath(programFolder_, kDirsListFile), prompts_, this);
+  LoadFolderListReporting(*lb_folder, JoinPath(listsFolder_, kDirsListFile), prompts_, this);
 }
 
 void TFrmPhotosFolder::bt_AddClick() {
@@ -65,12 +65,12 @@ void TFrmPhotosFolder::bt_AddClick() {
 void TFrmPhotosFolder::bt_DeleteClick() { DeleteSelectedFolder(*lb_folder); }
 
 void TFrmPhotosFolder::SaveFolders() {
-  SaveFolderList(*lb_folder, JoinPath(programFolder_, kDirsListFile));
+  SaveFolderList(*lb_folder, JoinPath(listsFolder_, kDirsListFile));
 }
 
-void ConfigPhotosFolder(QWidget* owner, const std::string& programFolder, TPhotosLib& photosLib,
+void ConfigPhotosFolder(QWidget* owner, const std::string& listsFolder, TPhotosLib& photosLib,
                         UserPrompts& prompts) {
-  TFrmPhotosFolder dialog(owner, programFolder, prompts);
+  TFrmPhotosFolder dialog(owner, listsFolder, prompts);
   if (!prompts.RunModal(dialog)) return;
   dialog.SaveFolders();
   photosLib.ReloadDirs();

@@ -18,9 +18,9 @@ class TFrmPhotosFolder : public QDialog {
   Q_OBJECT
 
  public:
-  // Loads "dirs.lis" of `programFolder`; a file that cannot be read is reported through
+  // Loads "dirs.lis" of `listsFolder`; a file that cannot be read is reported through
   // `prompts` and the dialog starts with what was read before the failure.
-  TFrmPhotosFolder(QWidget* owner, std::string programFolder, UserPrompts& prompts);
+  TFrmPhotosFolder(QWidget* owner, std::string listsFolder, UserPrompts& prompts);
 
   // Writes the list to "dirs.lis", replacing it. Throws FileError.
   void SaveFolders();
@@ -31,7 +31,7 @@ class TFrmPhotosFolder : public QDialog {
  private:
   void FormCreate();
 
-  std::string programFolder_;
+  std::string listsFolder_;
   UserPrompts& prompts_;
   QLabel* Label1;
   QListWidget* lb_folder;
@@ -43,7 +43,7 @@ class TFrmPhotosFolder : public QDialog {
 
 // The tray command: shows the dialog and, when it is confirmed, writes "dirs.lis" and rebuilds
 // the photo pool (ReloadDirs). The album is not recomposed.
-void ConfigPhotosFolder(QWidget* owner, const std::string& programFolder, TPhotosLib& photosLib,
+void ConfigPhotosFolder(QWidget* owner, const std::string& listsFolder, TPhotosLib& photosLib,
                         UserPrompts& prompts);
 
 }  // namespace pictaro

@@ -42,8 +42,12 @@ QVBoxLayout* ButtonColumn(QPushButton* first, QPushButton* second) {
 
 }  // namespace
 
-TFrmQuickStart::TFrmQuickStart(QWidget* owner, std::string programFolder, UserPrompts& prompts)
-    : QDialog(owner), programFolder_(std::move(programFolder)), prompts_(prompts) {
+TFrmQuickStart::TFrmQuickStart(QWidget* owner, std::string listsFolder, std::string programFolder,
+                               UserPrompts& prompts)
+    : QDialog(owner),
+      listsFolder_(std::move(listsFolder)),
+      programFolder_(std::move(programFolder)),
+      prompts_(prompts) {
   setObjectName("FrmQuickStart");
   setWindowTitle("Quick Start");
 
@@ -137,11 +141,11 @@ QGroupBox* TFrmQuickStart::BuildWallpaperGroup() {
 }
 
 void TFrmQuickStart::FormCreate() {
-  if (!LoadFolderListReporting(*lb_folder, JoinPath(programFolder_, kDirsListFile), prompts_,
+  if (!LoadFolderListReporting(*lb_folder, JoinPath(listsFolder_, kDirsListFile), prompts_,
                                this)) {
     return;
   }
-  if (!LoadFolderListReporting(*lb_wf, JoinPath(programFolder_, kWallpaperListFile), prompts_,
+  if (!LoadFolderListReporting(*lb_wf, JoinPath(listsFolder_, kWallpaperListFile), prompts_,
                                this)) {
     return;
   }
@@ -166,12 +170,12 @@ void TFrmQuickStart::Button1Click() {
 void TFrmQuickStart::bt_DelClick() { DeleteSelectedFolder(*lb_wf); }
 
 void TFrmQuickStart::SaveFolders() {
-  SaveFolderList(*lb_folder, JoinPath(programFolder_, kDirsListFile));
-  SaveFolderList(*lb_wf, JoinPath(programFolder_, kWallpaperListFile));
+  SaveFolderList(*lb_folder, JoinPath(listsFolder_, kDirsListFile));
+  SaveFolderList(*lb_wf, JoinPath(listsFolder_, kWallpaperListFile));
 }
 
 void ShowQuickStartDialog(const QuickStartParts& parts) {
-  TFrmQuickStart dialog(parts.owner, parts.programFolder, parts.prompts);
+  TFrmQuickStart dialog(parts.owner, parts.listsFolder, parts.programFolder, parts.prompts);
   TRegConfig& config = parts.config;
   dialog.cb_autochange->setChecked(config.GetAutoChange());
   dialog.se_per->setValue(config.GetChangeInterval());

@@ -25,10 +25,11 @@ class TFrmQuickStart : public QDialog {
   Q_OBJECT
 
  public:
-  // Loads "dirs.lis", then "wallpaper.lis", then proposes the program's "Wallpaper" folder. A
-  // list that cannot be read is reported through `prompts` and ends the loading there; the dialog
-  // is shown all the same.
-  TFrmQuickStart(QWidget* owner, std::string programFolder, UserPrompts& prompts);
+  // Loads "dirs.lis", then "wallpaper.lis" of `listsFolder`, then proposes the "Wallpaper" folder
+  // of `programFolder`. A list that cannot be read is reported through `prompts` and ends the
+  // loading there; the dialog is shown all the same.
+  TFrmQuickStart(QWidget* owner, std::string listsFolder, std::string programFolder,
+                 UserPrompts& prompts);
 
   // Writes the photo folders to "dirs.lis", then the wallpaper folders to "wallpaper.lis".
   // Throws FileError.
@@ -53,6 +54,7 @@ class TFrmQuickStart : public QDialog {
   QGroupBox* BuildPhotoIntervalGroup();
   QGroupBox* BuildWallpaperGroup();
 
+  std::string listsFolder_;
   std::string programFolder_;
   UserPrompts& prompts_;
   QLabel* heading_;
@@ -70,7 +72,8 @@ class TFrmQuickStart : public QDialog {
 
 struct QuickStartParts {
   QWidget* owner = nullptr;
-  std::string programFolder;
+  std::string listsFolder;    // the user's list files
+  std::string programFolder;  // its "Wallpaper" folder is proposed
   TRegConfig& config;
   TPhotosLib& photosLib;
   TWallpaperLib& wallpaperLib;

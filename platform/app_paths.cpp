@@ -53,7 +53,9 @@ std::string ConfigHome() { return XdgFolder("XDG_CONFIG_HOME", ".config/"); }
 
 std::string DataHome() { return XdgFolder("XDG_DATA_HOME", ".local/share/"); }
 
-std::string DefaultAlbumsFolder() { return DataHome() + "Pictaro/Albums/"; }
+std::string UserDataFolder() { return DataHome() + "Pictaro/"; }
+
+std::string DefaultAlbumsFolder() { return UserDataFolder() + "Albums/"; }
 
 bool MakeFolders(const std::string& folder) {
   if (folder.empty()) return false;

@@ -9,7 +9,7 @@ namespace pictaro {
 std::string ProgramExecutable();
 
 // The folder of the running executable, with a trailing "/": the program folder that holds the
-// other program, the hook library, "VarPhoto.JPG", "Frames/", help and the list files.
+// other program, the hook library, "VarPhoto.JPG", "Frames/" and help. It is only read.
 std::string ProgramFolder();
 
 // The user's home folder: $HOME when set and not empty, else the password database entry.
@@ -21,7 +21,10 @@ std::string ConfigHome();
 // $XDG_DATA_HOME when it is an absolute path, else ~/.local/share; trailing "/".
 std::string DataHome();
 
-// DataHome() + "Pictaro/Albums/": the albums folder given to a new user.
+// DataHome() + "Pictaro/": the user's own data, the list files among them.
+std::string UserDataFolder();
+
+// UserDataFolder() + "Albums/": the albums folder given to a new user.
 std::string DefaultAlbumsFolder();
 
 // Creates `folder` and its missing parents (mode 0700 for the ones it creates). True when the

@@ -47,8 +47,12 @@ unset XDG_CURRENT_DESKTOP WAYLAND_DISPLAY
 trayer --edge top --align right --widthtype request --height 24 >"$out/trayer.log" 2>&1 &
 started+=($!)
 
-# Sample photos, when the user has no photo folder yet ("dirs.lis" in the program folder).
-if ! grep -q . "$app/dirs.lis" 2>/dev/null; then
+# Sample photos, when the user has no photo folder yet: "dirs.lis" in the user's data folder (or
+# still in the program folder, where older versions kept it and from where Corvana moves it).
+data_home="${XDG_DATA_HOME:-}"
+[[ "$data_home" == /* ]] || data_home="$HOME/.local/share"
+lists="$data_home/Pictaro"
+if ! grep -q . "$lists/dirs.lis" 2>/dev/null && ! grep -q . "$app/dirs.lis" 2>/dev/null; then
   photos="$out/sample-photos"
   mkdir -p "$photos"
   land='polygon 0,1200 450,720 800,980 1200,640 1600,900 1600,1200'
@@ -62,7 +66,8 @@ if ! grep -q . "$app/dirs.lis" 2>/dev/null; then
     -fill '#fdd835' -draw 'circle 1100,650 1200,650' "$photos/garden.jpg"
   convert -size 1600x1067 gradient:'#00c6ff-#0072ff' -fill '#fffde7' \
     -draw 'rectangle 0,820 1600,1067' -fill '#ff7043' -draw 'polygon 700,820 800,560 900,820' "$photos/beach.jpg"
-  printf '%s\r\n' "$photos" >"$app/dirs.lis"
+  mkdir -p "$lists"
+  printf '%s\r\n' "$photos" >"$lists/dirs.lis"
   echo "Made sample photos in $photos and chose that folder."
 fi
 

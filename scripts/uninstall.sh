@@ -3,10 +3,10 @@
 #
 #   bash scripts/uninstall.sh [BUILD_FOLDER or MANIFEST]     (default: build/)
 #
-# Besides the listed files it removes the list files that Pictaro keeps in its program folder
-# ("dirs.lis", "photos.lis", "photosused.lis", "wallpaper.lis") and the program folder's
-# emptied subfolders. Settings (~/.config/Pictaro) and layouts (~/.local/share/Pictaro) are the
-# user's and stay.
+# Besides the listed files it removes the program folder's emptied subfolders. Settings
+# (~/.config/Pictaro), layouts and photo lists (~/.local/share/Pictaro) are the user's and stay,
+# and so do list files that an older version kept in the program folder and that no newer
+# Corvana has moved yet (then the program folder stays with them).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 target="${1:-${PICTARO_BUILD_DIR:-$root/build}}"
@@ -34,9 +34,6 @@ while IFS= read -r file || [ -n "$file" ]; do
 done <"$manifest"
 
 if [ -n "$app" ] && [ -d "$app" ]; then
-  for list in dirs.lis photos.lis photosused.lis wallpaper.lis; do
-    rm -f -- "$app/$list"
-  done
   # Only folders that are empty now, deepest first; the program folder last.
   find "$app" -depth -type d -empty -delete
 fi

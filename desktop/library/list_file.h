@@ -7,7 +7,7 @@
 
 namespace pictaro {
 
-// The list files, all in the program folder.
+// The list files, all in the user's data folder (see list_files_move.h).
 inline constexpr std::string_view kDirsListFile = "dirs.lis";
 inline constexpr std::string_view kPhotosListFile = "photos.lis";
 inline constexpr std::string_view kPhotosUsedListFile = "photosused.lis";

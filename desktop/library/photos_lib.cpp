@@ -7,11 +7,11 @@
 
 namespace pictaro {
 
-TPhotosLib::TPhotosLib(std::string program_folder, std::unique_ptr<IndexPicker> picker)
-    : program_folder_(std::move(program_folder)), picker_(std::move(picker)) {}
+TPhotosLib::TPhotosLib(std::string lists_folder, std::unique_ptr<IndexPicker> picker)
+    : lists_folder_(std::move(lists_folder)), picker_(std::move(picker)) {}
 
 std::string TPhotosLib::ListPath(std::string_view name) const {
-  return JoinPath(program_folder_, name);
+  return JoinPath(lists_folder_, name);
 }
 
 void TPhotosLib::LoadLists() {

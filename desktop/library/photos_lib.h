@@ -13,8 +13,8 @@ namespace pictaro {
 
 class TPhotosLib {
  public:
-  // `program_folder` holds the list files. Starts with three empty lists; nothing is read yet.
-  explicit TPhotosLib(std::string program_folder,
+  // `lists_folder` holds the list files. Starts with three empty lists; nothing is read yet.
+  explicit TPhotosLib(std::string lists_folder,
                       std::unique_ptr<IndexPicker> picker = MakeClockSeededPicker());
 
   // Reads "dirs.lis", "photos.lis", "photosused.lis" (in this order) into the three lists.
@@ -45,7 +45,7 @@ class TPhotosLib {
   void AddUsed(const std::string& path);
   bool IsUsed(const std::string& path) const;
 
-  std::string program_folder_;
+  std::string lists_folder_;
   std::unique_ptr<IndexPicker> picker_;
   std::vector<std::string> dirs_;
   PathPool photos_;

@@ -6,11 +6,11 @@
 
 namespace pictaro {
 
-TWallpaperLib::TWallpaperLib(std::string program_folder, std::unique_ptr<IndexPicker> picker)
-    : program_folder_(std::move(program_folder)), picker_(std::move(picker)) {}
+TWallpaperLib::TWallpaperLib(std::string lists_folder, std::unique_ptr<IndexPicker> picker)
+    : lists_folder_(std::move(lists_folder)), picker_(std::move(picker)) {}
 
 void TWallpaperLib::LoadDirs() {
-  dirs_ = ReadListFile(JoinPath(program_folder_, kWallpaperListFile));
+  dirs_ = ReadListFile(JoinPath(lists_folder_, kWallpaperListFile));
 }
 
 void TWallpaperLib::ScanWallpapers() {

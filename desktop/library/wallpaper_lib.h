@@ -12,9 +12,9 @@ namespace pictaro {
 
 class TWallpaperLib {
  public:
-  // `program_folder` holds "wallpaper.lis". Starts with no folders, an empty pool and no last
+  // `lists_folder` holds "wallpaper.lis". Starts with no folders, an empty pool and no last
   // wallpaper; nothing is read yet.
-  explicit TWallpaperLib(std::string program_folder,
+  explicit TWallpaperLib(std::string lists_folder,
                          std::unique_ptr<IndexPicker> picker = MakeClockSeededPicker());
 
   // Reads "wallpaper.lis" into the folder list; the pool is left alone. A missing file is an
@@ -32,7 +32,7 @@ class TWallpaperLib {
   const std::string& LastWallpaper() const { return last_wallpaper_; }
 
  private:
-  std::string program_folder_;
+  std::string lists_folder_;
   std::unique_ptr<IndexPicker> picker_;
   std::vector<std::string> dirs_;
   PathPool wallpapers_;

@@ -2,7 +2,8 @@
 # Corvana puts the album on a real X server's root window (bare X11 backend): at the first tick
 # the user's wallpaper becomes the original and the album is shown over it at the top-right,
 # blended at the transparency setting; a wallpaper the user picks while Corvana runs is adopted
-# within two ticks and shown under the album; SIGTERM puts the user's wallpaper back.
+# within two ticks and shown under the album; SIGTERM puts the user's wallpaper back. Corvana runs
+# from a read-only program folder, as installed, and keeps its lists in the user's data folder.
 # With dbus-run-session and the GNOME schema at hand, the same start and exit on the GNOME
 # backend, read back with gsettings.
 set -uo pipefail
@@ -33,7 +34,7 @@ export PICTARO_DEBUG=1 PICTARO_TEST_NO_MODAL=1
 albums="$XDG_DATA_HOME/Pictaro/Albums"
 mkdir -p "$albums" "$XDG_CONFIG_HOME/Pictaro"
 convert -size 400x300 xc:'#FF0000' "PNG24:$work/photos/red.png"
-printf '%s\r\n' "$work/photos" >"$work/app/dirs.lis"
+printf '%s\r\n' "$work/photos" >"$lists/dirs.lis"
 original="$work/pictures/original.png"   # left half blue, right half green
 second="$work/pictures/second.png"       # yellow, shown stretched
 convert -size 640x800 xc:'#0000FF' xc:'#00FF00' +append "PNG24:$original"
@@ -55,6 +56,8 @@ REGEDIT4
 "TileWallpaper"="0"
 REG
 
+make_program_folder_read_only
+(cd "$work/app" && find . -printf '%p %s %T@\n' | sort) >"$work/app.before"
 start_xvfb
 
 # Album on screen: x 1280 - 200 - 20 = 1060 .. 1259, y 30 .. 179. Red at transparency 191 over
@@ -63,7 +66,7 @@ red_on_green="191,64,0"
 red_on_yellow="255,64,0"
 
 # --- start: the user's wallpaper becomes the original, the album goes over it -------------------
-"$work/app/Corvana" 2>"$work/corvana.log" &
+"${read_only_app[@]}" "$work/app/Corvana" 2>"$work/corvana.log" &
 corvana=$!
 wait_for 150 grep -q "start-up complete" "$work/corvana.log" || fail "start-up did not complete"
 grep -q "desktop backend x11" "$work/corvana.log" || fail "Corvana did not choose the x11 backend"
@@ -108,6 +111,11 @@ wait "$corvana"; status=$?
 capture_root || fail "could not capture the root window"
 expect_root 1060 30 "255,255,0" "after exit, where the album was"
 expect_root 100 700 "255,255,0" "after exit"
+# The photo cycle was saved in the user's data folder; the program folder is as it was.
+grep -q "^$work/photos/red.png"$'\r'"\$" "$lists/photosused.lis" ||
+  fail "photosused.lis in $lists does not hold the photo shown"
+(cd "$work/app" && find . -printf '%p %s %T@\n' | sort) >"$work/app.after"
+diff "$work/app.before" "$work/app.after" >"$work/app-changes.log" || fail "the program folder changed"
 
 # --- GNOME: the same start and exit through GSettings -------------------------------------------
 if command -v dbus-run-session >/dev/null && command -v gsettings >/dev/null &&

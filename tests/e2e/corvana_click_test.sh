@@ -40,7 +40,7 @@ mkdir -p "$albums" "$XDG_CONFIG_HOME/Pictaro"
 convert -size 400x300 xc:'#FF0000' "PNG24:$work/photos/red.png"
 convert -size 300x400 xc:'#0000FF' "PNG24:$work/photos/blue.png"
 convert -size 1280x800 xc:'#00FF00' "PNG24:$work/green.png"
-printf '%s\r\n' "$work/photos" >"$work/app/dirs.lis"
+printf '%s\r\n' "$work/photos" >"$lists/dirs.lis"
 printf '[main]\r\nCurrentAlbumId=1\r\nLastId=1\r\n[1]\r\nName=Two\r\n' >"$albums/Albums.ini"
 # On the 1280 pixels wide screen: slot 0's box x 760..960, y 40..190; slot 1's x 1030..1230,
 # y 100..250. The offsets are what the editor writes for these boxes.

@@ -33,7 +33,7 @@ mkdir -p "$albums" "$XDG_CONFIG_HOME/Pictaro"
 convert -size 400x300 xc:'#FF0000' "PNG24:$work/photos/red.png"
 convert -size 400x300 xc:'#0000FF' "PNG24:$work/photos/blue.png"
 convert -size 1280x800 xc:'#00FF00' "PNG24:$work/green.png"
-printf '%s\r\n' "$work/photos" >"$work/app/dirs.lis"
+printf '%s\r\n' "$work/photos" >"$lists/dirs.lis"
 printf '[main]\r\nCurrentAlbumId=1\r\nLastId=1\r\n[1]\r\nName=One\r\n' >"$albums/Albums.ini"
 # One slot without a frame; the offsets put it at x 680..1080, y 200..500 of the 1280 x 800 screen.
 printf '[main]\r\nLayersCount=1\r\nOffsetX=200\r\nOffsetY=200\r\n[layer0]\r\nl=600\r\nt=200\r\nr=400\r\nb=300\r\nfn=\r\n' \

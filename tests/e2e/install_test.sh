@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs the built program folder into a temporary prefix (with a blank in its name, which
-# the launchers must quote) and checks what lands there: programs, hook library, data, list
-# files, icons and launchers that desktop-file-validate accepts and that start the installed
-# programs, and a theme icon cache that was there is refreshed. A second install keeps the user's
-# list files; scripts/uninstall.sh then removes everything again (the theme's cache stays,
-# refreshed).
+# the launchers must quote) and checks what lands there: programs, hook library, data,
+# icons and launchers that desktop-file-validate accepts and that start the installed
+# programs, and a theme icon cache that was there is refreshed. No list file is installed, and a
+# second install and the uninstall keep the lists an older version left in the program folder;
+# scripts/uninstall.sh removes everything else (the theme's cache stays, refreshed).
 set -euo pipefail
 
 source_dir="${PICTARO_SOURCE_DIR:?}"
@@ -51,10 +51,8 @@ done
 for file in VarPhoto.JPG QVMHelp.html Frames/frames.ini; do
   [ -f "$app/$file" ] || fail "$file is missing in $app"
 done
-for list in dirs.lis photos.lis photosused.lis wallpaper.lis; do
-  [ -f "$app/$list" ] || fail "list file $list is missing"
-  [ -w "$app/$list" ] || fail "list file $list is not writable"
-done
+# The user's lists live in the user's data folder: the install puts none in the program folder.
+ls "$app"/*.lis >/dev/null 2>&1 && fail "the install put list files in the program folder: $(ls "$app"/*.lis)"
 groups=$(sed -n '/^\[frames\]/I,/^\[/{/^[^[;=][^=]*=/s/=.*//p}' "$app/Frames/frames.ini" | tr -d '\r')
 [ -n "$groups" ] || fail "frames.ini lists no group"
 for group in $groups; do
@@ -91,7 +89,8 @@ check_launcher() {
 check_launcher pictaro.desktop "Pictaro" Corvana pictaro
 check_launcher pictaro-editor.desktop "Pictaro Layout Editor" Tessaly pictaro-editor
 
-# A reinstall keeps the user's lists.
+# An upgrade over an older install keeps the lists that version left in the program folder (the
+# next start of Corvana moves them), and so does the uninstall.
 printf '/home/someone/Photos\r\n' >"$app/dirs.lis"
 cmake --install "$build_dir" --prefix "$prefix" >"$tmp/install2.log" || fail "second cmake --install"
 grep -q "/home/someone/Photos" "$app/dirs.lis" || fail "a reinstall emptied dirs.lis"
@@ -101,7 +100,9 @@ bash "$source_dir/scripts/uninstall.sh" "$tmp/manifest" >/dev/null || fail "unin
 cache="$prefix/share/icons/hicolor/icon-theme.cache"
 ! grep -q pictaro "$cache" || fail "the icon cache still names pictaro after uninstall"
 left=$(find "$prefix" -type f ! -path "$cache" ! -path "$other_icon")
-[ -z "$left" ] || fail "files left after uninstall: $left"
+[ "$left" = "$app/dirs.lis" ] || fail "files left after uninstall, other than the old dirs.lis: $left"
+rm "$app/dirs.lis"
+bash "$source_dir/scripts/uninstall.sh" "$tmp/manifest" >/dev/null || fail "uninstall.sh again"
 [ ! -e "$app" ] || fail "the program folder $app is left after uninstall"
 
 echo "install test passed"

@@ -31,7 +31,7 @@ cleanup() {
   running=$(jobs -pr)
   [ -n "$running" ] && kill -KILL $running 2>/dev/null
   wait 2>/dev/null
-  [ -n "${PICTARO_KEEP_E2E:-}" ] || rm -rf "$work"
+  [ -n "${PICTARO_KEEP_E2E:-}" ] || { chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"; }
 }
 
 # Fails the test with a message, showing every log of the work folder.
@@ -51,14 +51,28 @@ wait_for() {
 # True once process $1 has ended.
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
-# A user of its own under the work folder (HOME, XDG folders, a 0700 runtime folder) and a copy
-# of the program folder in "$work/app" (Corvana writes its list files there). The arguments are
+# A user of its own under the work folder (HOME, XDG folders, a 0700 runtime folder, the list
+# files' folder in $lists) and a copy of the program folder in "$work/app". The arguments are
 # further folders to make.
 make_private_user() {
   export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
   export XDG_RUNTIME_DIR="$work/run"
-  mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/app" "$@" && chmod 0700 "$XDG_RUNTIME_DIR"
+  lists="$XDG_DATA_HOME/Pictaro"
+  mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/app" "$lists" "$@" && chmod 0700 "$XDG_RUNTIME_DIR"
   cp -a "$PICTARO_APP_DIR/." "$work/app/"
+}
+
+# Makes "$work/app" read-only as an installed program folder is: no write permission anywhere
+# in it and, for root (whom permissions do not stop), a read-only bind mount seen only by the
+# programs started through the command prefix this sets in the array read_only_app. The prefix
+# execs the program, so its process id is that of the background job.
+make_program_folder_read_only() {
+  chmod -R a-w "$work/app"
+  read_only_app=()
+  [ "$(id -u)" = 0 ] || return 0
+  unshare -m true 2>/dev/null || fail "root cannot make a mount namespace for the read-only program folder"
+  # shellcheck disable=SC2016
+  read_only_app=(unshare -m sh -c 'mount --bind "$0" "$0" && mount -o remount,ro,bind "$0" "$0" && exec "$@"' "$work/app")
 }
 
 # An Xvfb of 1280 x 800 on a free display, kept across its clients (-noreset); sets DISPLAY.

@@ -39,7 +39,7 @@ start_xvfb
 albums="$XDG_DATA_HOME/Pictaro/Albums"
 mkdir -p "$albums" "$XDG_CONFIG_HOME/Pictaro" "$work/photos"
 cp "$work/app/VarPhoto.JPG" "$work/photos/photo.jpg"
-printf '%s\r\n' "$work/photos" >"$work/app/dirs.lis"
+printf '%s\r\n' "$work/photos" >"$lists/dirs.lis"
 wallpaper=$(ls "$work/app/Wallpaper/"*.jpg 2>/dev/null | head -n1)
 [ -n "$wallpaper" ] || fail "no wallpaper in the program folder"
 current=1

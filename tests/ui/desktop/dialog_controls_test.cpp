@@ -78,7 +78,7 @@ TEST(FolderListBox, DeleteRemovesTheSelectedRowOnly) {
 
 TEST(FolderListBox, SavingWritesBackThePathBytesAsLoaded) {
   uitest::TempUser user;
-  const std::string file = user.program() + "dirs.lis";
+  const std::string file = user.lists() + "dirs.lis";
   // A Latin-1 folder name is no UTF-8: it must survive a load and a save unchanged.
   WriteFile(file, "/photos/caf\xe9\n/photos/b\r\n");
   QListWidget list;

@@ -67,12 +67,12 @@ class FolderDialogs : public ::testing::Test {
     WriteFile(photos_ + "/a.jpg", "not decoded here");
     backgrounds_ = user_.MakeFolder("Backgrounds");
     WriteFile(backgrounds_ + "/b.png", "not decoded here");
-    photosLib_ = std::make_unique<TPhotosLib>(user_.program());
-    wallpaperLib_ = std::make_unique<TWallpaperLib>(user_.program());
+    photosLib_ = std::make_unique<TPhotosLib>(user_.lists());
+    wallpaperLib_ = std::make_unique<TWallpaperLib>(user_.lists());
   }
 
-  std::string Dirs() const { return ReadFile(user_.program() + "dirs.lis"); }
-  std::string WallpaperList() const { return ReadFile(user_.program() + "wallpaper.lis"); }
+  std::string Dirs() const { return ReadFile(user_.lists() + "dirs.lis"); }
+  std::string WallpaperList() const { return ReadFile(user_.lists() + "wallpaper.lis"); }
   std::string Registry() const { return ReadFile(user_.registryPath()); }
 
   uitest::TempUser user_;
@@ -87,7 +87,7 @@ class FolderDialogs : public ::testing::Test {
 // ---- Config Photos Folder ---------------------------------------------------------------------
 
 TEST_F(FolderDialogs, PhotosFolderConfirmedWritesTheListAndRebuildsThePool) {
-  WriteFile(user_.program() + "dirs.lis", "/old/one\r\n/old/two\r\n");
+  WriteFile(user_.lists() + "dirs.lis", "/old/one\r\n/old/two\r\n");
   prompts_.folderAnswers = {QString::fromStdString("  " + photos_ + " "),
                             QString::fromStdString(photos_).toUpper(), std::nullopt};
   prompts_.onDialog = [&](QDialog& dialog) {
@@ -101,7 +101,7 @@ TEST_F(FolderDialogs, PhotosFolderConfirmedWritesTheListAndRebuildsThePool) {
     Click(dialog, "bt_Delete");
     return true;
   };
-  ConfigPhotosFolder(nullptr, user_.program(), *photosLib_, prompts_);
+  ConfigPhotosFolder(nullptr, user_.lists(), *photosLib_, prompts_);
   EXPECT_EQ(prompts_.asked,
             (std::vector<std::string>{"dialog Config Photos Folder",
                                       "folder Select Your Photos Folder:",
@@ -113,21 +113,21 @@ TEST_F(FolderDialogs, PhotosFolderConfirmedWritesTheListAndRebuildsThePool) {
 }
 
 TEST_F(FolderDialogs, PhotosFolderCancelledChangesNothing) {
-  WriteFile(user_.program() + "dirs.lis", "/old/one\n");
+  WriteFile(user_.lists() + "dirs.lis", "/old/one\n");
   prompts_.folderAnswers = {QString::fromStdString(photos_)};
   prompts_.onDialog = [&](QDialog& dialog) {
     Click(dialog, "bt_Add");
     Click(dialog, "bt_Close");
     return dialog.result() == QDialog::Accepted;
   };
-  ConfigPhotosFolder(nullptr, user_.program(), *photosLib_, prompts_);
+  ConfigPhotosFolder(nullptr, user_.lists(), *photosLib_, prompts_);
   EXPECT_EQ(Dirs(), "/old/one\n");
   EXPECT_TRUE(photosLib_->Dirs().empty());
 }
 
 TEST_F(FolderDialogs, AnUnreadableListIsReportedAndTheDialogShownAllTheSame) {
-  std::filesystem::create_directory(user_.program() + "dirs.lis");
-  ConfigPhotosFolder(nullptr, user_.program(), *photosLib_, prompts_);
+  std::filesystem::create_directory(user_.lists() + "dirs.lis");
+  ConfigPhotosFolder(nullptr, user_.lists(), *photosLib_, prompts_);
   ASSERT_EQ(prompts_.asked.size(), 2u);
   EXPECT_EQ(prompts_.asked[0].rfind("message Pictaro View|", 0), 0u) << prompts_.asked[0];
   EXPECT_NE(prompts_.asked[0].find("dirs.lis"), std::string::npos) << prompts_.asked[0];
@@ -141,7 +141,7 @@ TEST_F(FolderDialogs, ChangeWallpaperShowsTheSettingsAndWritesThemOnConfirmation
   config_->SetIntervalCW(0);
   config_->SetIntervalUnitCW(1);
   config_->SetChangeWallpaper(false);
-  WriteFile(user_.program() + "wallpaper.lis", "/old/wp\r\n");
+  WriteFile(user_.lists() + "wallpaper.lis", "/old/wp\r\n");
   prompts_.folderAnswers = {QString::fromStdString(backgrounds_)};
   prompts_.onDialog = [&](QDialog& dialog) {
     auto& form = static_cast<TfrmChangeWallpaper&>(dialog);
@@ -160,7 +160,7 @@ TEST_F(FolderDialogs, ChangeWallpaperShowsTheSettingsAndWritesThemOnConfirmation
     form.cb_unit->setCurrentIndex(0);
     return true;
   };
-  ChangeWallpaperSettings(nullptr, user_.program(), *config_, *wallpaperLib_, prompts_);
+  ChangeWallpaperSettings(nullptr, user_.lists(), *config_, *wallpaperLib_, prompts_);
   EXPECT_FALSE(config_->GetUsingPhotos());
   EXPECT_EQ(config_->GetIntervalCW(), 1);
   EXPECT_EQ(config_->GetIntervalUnitCW(), 0);
@@ -172,7 +172,7 @@ TEST_F(FolderDialogs, ChangeWallpaperShowsTheSettingsAndWritesThemOnConfirmation
 }
 
 TEST_F(FolderDialogs, ChangeWallpaperCancelledWritesNothing) {
-  WriteFile(user_.program() + "wallpaper.lis", "/old/wp\r\n");
+  WriteFile(user_.lists() + "wallpaper.lis", "/old/wp\r\n");
   const std::string registry = Registry();
   prompts_.onDialog = [&](QDialog& dialog) {
     auto& form = static_cast<TfrmChangeWallpaper&>(dialog);
@@ -182,7 +182,7 @@ TEST_F(FolderDialogs, ChangeWallpaperCancelledWritesNothing) {
     Click(dialog, "bt_Del");
     return false;
   };
-  ChangeWallpaperSettings(nullptr, user_.program(), *config_, *wallpaperLib_, prompts_);
+  ChangeWallpaperSettings(nullptr, user_.lists(), *config_, *wallpaperLib_, prompts_);
   EXPECT_EQ(Registry(), registry);
   EXPECT_EQ(WallpaperList(), "/old/wp\r\n");
   EXPECT_TRUE(wallpaperLib_->Dirs().empty());
@@ -208,13 +208,13 @@ TEST_F(FolderDialogs, QuickStartProposesTheProgramWallpaperFolderOnce) {
        QStringList{QString::fromStdString(programWallpaper).toUpper()}},
   };
   for (const auto& c : cases) {
-    WriteFile(user_.program() + "wallpaper.lis", c.listed);
+    WriteFile(user_.lists() + "wallpaper.lis", c.listed);
     prompts_.onDialog = [&](QDialog& dialog) {
       EXPECT_EQ(Rows(dialog, "lb_wf"), c.shown) << c.listed;
       return false;
     };
-    ShowQuickStartDialog({nullptr, user_.program(), *config_, *photosLib_, *wallpaperLib_,
-                          prompts_, [] {}});
+    ShowQuickStartDialog({nullptr, user_.lists(), user_.program(), *config_, *photosLib_,
+                          *wallpaperLib_, prompts_, [] {}});
   }
 }
 
@@ -253,7 +253,8 @@ TEST_F(FolderDialogs, QuickStartConfirmedSavesEverythingThenChangesThePhotos) {
     return true;
   };
   QuickStartRun run;
-  ShowQuickStartDialog({nullptr, user_.program(), *config_, *photosLib_, *wallpaperLib_, prompts_,
+  ShowQuickStartDialog({nullptr, user_.lists(), user_.program(), *config_, *photosLib_,
+                        *wallpaperLib_, prompts_,
                         [&] {
                           ++run.changePhotos;
                           run.settingsWrittenBeforeChange = config_->GetChangeWallpaper();
@@ -282,22 +283,24 @@ TEST_F(FolderDialogs, QuickStartClosedWritesNothingAndChangesNoPhotos) {
     return false;  // the close box
   };
   int changes = 0;
-  ShowQuickStartDialog({nullptr, user_.program(), *config_, *photosLib_, *wallpaperLib_, prompts_,
+  ShowQuickStartDialog({nullptr, user_.lists(), user_.program(), *config_, *photosLib_,
+                        *wallpaperLib_, prompts_,
                         [&] { ++changes; }});
   EXPECT_EQ(changes, 0);
   EXPECT_EQ(Registry(), registry);
-  EXPECT_FALSE(std::filesystem::exists(user_.program() + "dirs.lis"));
-  EXPECT_FALSE(std::filesystem::exists(user_.program() + "wallpaper.lis"));
+  EXPECT_FALSE(std::filesystem::exists(user_.lists() + "dirs.lis"));
+  EXPECT_FALSE(std::filesystem::exists(user_.lists() + "wallpaper.lis"));
 }
 
 TEST_F(FolderDialogs, QuickStartStopsLoadingAtAnUnreadableList) {
-  std::filesystem::create_directory(user_.program() + "dirs.lis");
-  WriteFile(user_.program() + "wallpaper.lis", "/w\r\n");
+  std::filesystem::create_directory(user_.lists() + "dirs.lis");
+  WriteFile(user_.lists() + "wallpaper.lis", "/w\r\n");
   prompts_.onDialog = [&](QDialog& dialog) {
     EXPECT_TRUE(Rows(dialog, "lb_wf").isEmpty());
     return false;
   };
-  ShowQuickStartDialog({nullptr, user_.program(), *config_, *photosLib_, *wallpaperLib_, prompts_,
+  ShowQuickStartDialog({nullptr, user_.lists(), user_.program(), *config_, *photosLib_,
+                        *wallpaperLib_, prompts_,
                         [] {}});
   ASSERT_EQ(prompts_.asked.size(), 2u);
   EXPECT_EQ(prompts_.asked[0].rfind("message Pictaro View|", 0), 0u);

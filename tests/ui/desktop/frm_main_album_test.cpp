@@ -59,7 +59,8 @@ class FrmMainAlbum : public ::testing::Test {
     return TRegConfig(std::make_shared<RegistryFile>(registry_->path()), nullptr);
   }
   void Start() {
-    frmMain_ = std::make_unique<TFrmMain>(CorvanaFolders{user_.root() + "/app/", user_.root() + "/run"});
+    frmMain_ = std::make_unique<TFrmMain>(
+        CorvanaFolders{user_.root() + "/app/", user_.root() + "/run", user_.lists()});
     ASSERT_TRUE(frmMain_->StartupComplete());
   }
 

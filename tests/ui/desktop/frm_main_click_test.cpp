@@ -52,8 +52,8 @@ class FrmMainClick : public ::testing::Test {
     photos_[user_.root() + "/photos/tall.png"] = QRect(300, (screenHeight - 300) / 2, 200, 300);
     SavePng(user_.root() + "/photos/wide.png", Bitmap(300, 200));
     SavePng(user_.root() + "/photos/tall.png", Bitmap(200, 300));
-    WriteFile(user_.root() + "/app/dirs.lis", user_.root() + "/photos\r\n");
-    WriteFile(user_.root() + "/app/photos.lis",
+    WriteFile(user_.lists() + "dirs.lis", user_.root() + "/photos\r\n");
+    WriteFile(user_.lists() + "photos.lis",
               user_.root() + "/photos/wide.png\r\n" + user_.root() + "/photos/tall.png\r\n");
 
     const std::string albums = user_.root() + "/home/.local/share/Pictaro/Albums/";
@@ -65,7 +65,8 @@ class FrmMainClick : public ::testing::Test {
               "[layer1]\r\nl=350\r\nt=150\r\nr=200\r\nb=150\r\nfn=\r\n");
 
     ::testing::internal::CaptureStderr();
-    frmMain_ = std::make_unique<TFrmMain>(CorvanaFolders{user_.root() + "/app/", user_.root() + "/run"});
+    frmMain_ = std::make_unique<TFrmMain>(
+        CorvanaFolders{user_.root() + "/app/", user_.root() + "/run", user_.lists()});
     frmMain_->CreateViewer();
     log_ = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(frmMain_->StartupComplete()) << log_;

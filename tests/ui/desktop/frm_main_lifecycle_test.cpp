@@ -12,6 +12,8 @@
 
 #include "desktop/error_report.h"
 #include "desktop/frm_main.h"
+#include "model/core/bitmap.h"
+#include "model/picture_io/picture_io.h"
 #include "model/settings/albums.h"
 #include "model/settings/reg_config.h"
 #include "platform/message_port.h"
@@ -35,7 +37,9 @@ class FrmMainLifecycle : public ::testing::Test {
     setenv("PICTARO_DESKTOP_BACKEND", "headless", 1);
   }
 
-  CorvanaFolders Folders() const { return {user_.root() + "/app/", user_.root() + "/run"}; }
+  CorvanaFolders Folders() const {
+    return {user_.root() + "/app/", user_.root() + "/run", user_.lists()};
+  }
   std::string AlbumsIni() const { return user_.root() + "/home/.local/share/Pictaro/Albums/Albums.ini"; }
   std::string RegistryPath() const { return user_.root() + "/home/.config/Pictaro/registry.reg"; }
 
@@ -133,27 +137,63 @@ TEST_F(FrmMainLifecycle, AFailedStepIsReportedAndSkipsTheRest) {
 
 TEST_F(FrmMainLifecycle, PhotoListsThatCouldNotBeReadAreNotOverwritten) {
   // "dirs.lis" is read fine, then "photosused.lis" fails. Written back, "dirs.lis" would get CR LF.
-  WriteFile(user_.root() + "/app/dirs.lis", "/photos/a\n");
-  std::filesystem::create_directory(user_.root() + "/app/photosused.lis");  // unreadable as a list
+  WriteFile(user_.lists() + "dirs.lis", "/photos/a\n");
+  std::filesystem::create_directory(user_.lists() + "photosused.lis");  // unreadable as a list
   std::unique_ptr<TFrmMain> frmMain;
   const std::string log = Start(frmMain);
   EXPECT_FALSE(frmMain->StartupComplete()) << log;
   ::testing::internal::CaptureStderr();
   frmMain.reset();
   ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(ReadFile(user_.root() + "/app/dirs.lis"), "/photos/a\n");
+  EXPECT_EQ(ReadFile(user_.lists() + "dirs.lis"), "/photos/a\n");
 }
 
 TEST_F(FrmMainLifecycle, PhotoListsAreSavedAtShutDown) {
-  WriteFile(user_.root() + "/app/dirs.lis", "/photos/a\r\n");
+  WriteFile(user_.lists() + "dirs.lis", "/photos/a\r\n");
   std::unique_ptr<TFrmMain> frmMain;
   Start(frmMain);
   ASSERT_TRUE(frmMain->StartupComplete());
-  std::filesystem::remove(user_.root() + "/app/dirs.lis");
+  std::filesystem::remove(user_.lists() + "dirs.lis");
   ::testing::internal::CaptureStderr();
   frmMain.reset();
   ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(ReadFile(user_.root() + "/app/dirs.lis"), "/photos/a\r\n");
+  EXPECT_EQ(ReadFile(user_.lists() + "dirs.lis"), "/photos/a\r\n");
+}
+
+// An older version kept the lists in the program folder: the first start moves them to the user's
+// data folder and the photo cycle goes on where it was ("a.png" shown already, not again).
+TEST_F(FrmMainLifecycle, AnUpgradeMovesTheListsOutOfTheProgramFolderAndKeepsThePhotoCycle) {
+  const std::string photos = user_.MakeFolder("photos");
+  for (const char* name : {"a.png", "b.png", "c.png"}) SavePng(photos + "/" + name, Bitmap(40, 30));
+  const std::string program = user_.root() + "/app/";
+  WriteFile(program + "dirs.lis", photos + "\r\n");
+  WriteFile(program + "photos.lis", photos + "/b.png\r\n" + photos + "/c.png\r\n");
+  WriteFile(program + "photosused.lis", photos + "/a.png\r\n");
+  WriteFile(program + "wallpaper.lis", "/my/backgrounds\r\n");
+  const std::string albums = user_.root() + "/home/.local/share/Pictaro/Albums/";
+  std::filesystem::create_directories(albums);
+  WriteFile(albums + "Albums.ini", "[main]\r\nCurrentAlbumId=1\r\nLastId=1\r\n[1]\r\nName=One\r\n");
+  WriteFile(albums + "1.ini", "[main]\r\nLayersCount=1\r\nOffsetX=0\r\nOffsetY=0\r\n"
+                              "[layer0]\r\nl=100\r\nt=0\r\nr=100\r\nb=75\r\nfn=\r\n");
+
+  std::unique_ptr<TFrmMain> frmMain;
+  const std::string log = Start(frmMain);
+  ASSERT_TRUE(frmMain->StartupComplete()) << log;
+  for (const char* name : {"dirs.lis", "photos.lis", "photosused.lis", "wallpaper.lis"}) {
+    EXPECT_FALSE(std::filesystem::exists(program + name)) << name;
+  }
+  ::testing::internal::CaptureStderr();
+  frmMain.reset();
+  ::testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(ReadFile(user_.lists() + "dirs.lis"), photos + "\r\n");
+  EXPECT_EQ(ReadFile(user_.lists() + "wallpaper.lis"), "/my/backgrounds\r\n");
+  const std::string used = ReadFile(user_.lists() + "photosused.lis");
+  const std::string left = ReadFile(user_.lists() + "photos.lis");
+  const std::string b = photos + "/b.png\r\n", c = photos + "/c.png\r\n";
+  EXPECT_TRUE((used == photos + "/a.png\r\n" + b && left == c) ||
+              (used == photos + "/a.png\r\n" + c && left == b))
+      << "used:\n" << used << "left:\n" << left;
 }
 
 class Thrower : public QObject {

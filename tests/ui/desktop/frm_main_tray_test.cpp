@@ -33,7 +33,7 @@ class FrmMainTray : public ::testing::Test {
     std::filesystem::copy_file(placeholder, user_.program() + "VarPhoto.JPG");
     const std::string photos = user_.MakeFolder("Photos");
     std::filesystem::copy_file(placeholder, photos + "/one.jpg");
-    WriteFile(user_.program() + "dirs.lis", photos + "\r\n");
+    WriteFile(user_.lists() + "dirs.lis", photos + "\r\n");
     // The user's own wallpaper, as the headless desktop keeps it.
     RegistryFile desktop(user_.registryPath());
     original_ = user_.MakeFolder("Own") + "/dawn.jpg";
@@ -48,8 +48,8 @@ class FrmMainTray : public ::testing::Test {
   void Start() {
     auto prompts = std::make_unique<uitest::ScriptedPrompts>();
     prompts_ = prompts.get();
-    frm_ = std::make_unique<TFrmMain>(CorvanaFolders{user_.program(), user_.runtime()},
-                                      std::move(prompts));
+    frm_ = std::make_unique<TFrmMain>(
+        CorvanaFolders{user_.program(), user_.runtime(), user_.lists()}, std::move(prompts));
     ASSERT_TRUE(frm_->StartupComplete());
     config_ = std::make_unique<TRegConfig>(
         std::make_shared<RegistryFile>(user_.registryPath()), std::make_shared<MemoryAutoRun>());
@@ -373,7 +373,7 @@ TEST_F(FrmMainTray, TheQuickStartOpensOnlyWhileNoPhotoFolderIsSet) {
   Start();
   EXPECT_TRUE(prompts_->asked.empty());
   frm_.reset();
-  WriteFile(user_.program() + "dirs.lis", "");
+  WriteFile(user_.lists() + "dirs.lis", "");
   Start();
   EXPECT_EQ(prompts_->asked, std::vector<std::string>{"dialog Quick Start"});
 }

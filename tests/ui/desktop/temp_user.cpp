@@ -30,6 +30,7 @@ TempUser::TempUser() {
   root_ = pattern;
   for (const char* sub : {"/home", "/run", "/app"}) std::filesystem::create_directory(root_ + sub);
   chmod((root_ + "/run").c_str(), 0700);
+  std::filesystem::create_directories(lists());
   setenv("HOME", (root_ + "/home").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (root_ + "/home/.config").c_str(), 1);
   setenv("XDG_DATA_HOME", (root_ + "/home/.local/share").c_str(), 1);

@@ -9,7 +9,8 @@ namespace pictaro::uitest {
 void EnsureApplication();
 
 // A user of its own in a fresh temporary folder: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, a 0700
-// XDG_RUNTIME_DIR and an empty program folder; removed by the destructor.
+// XDG_RUNTIME_DIR, an empty program folder and the user's empty Pictaro data folder; removed by
+// the destructor.
 class TempUser {
  public:
   TempUser();
@@ -20,6 +21,7 @@ class TempUser {
   const std::string& root() const { return root_; }
   std::string program() const { return root_ + "/app/"; }  // with trailing "/"
   std::string runtime() const { return root_ + "/run"; }
+  std::string lists() const { return root_ + "/home/.local/share/Pictaro/"; }  // the list files
   std::string registryPath() const { return root_ + "/home/.config/Pictaro/registry.reg"; }
   std::string albumsFolder() const { return root_ + "/home/.local/share/Pictaro/Albums/"; }
   // A new folder under the temporary root.

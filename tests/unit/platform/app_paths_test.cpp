@@ -55,6 +55,7 @@ TEST(AppPathsTest, XdgFoldersWithTheirDefaults) {
     EXPECT_EQ(ConfigHome(), "/home/ann/.config/");
     EXPECT_EQ(DataHome(), "/home/ann/.local/share/");
     EXPECT_EQ(DefaultAlbumsFolder(), "/home/ann/.local/share/Pictaro/Albums/");
+    EXPECT_EQ(UserDataFolder(), "/home/ann/.local/share/Pictaro/");
   }
   {
     EnvOverride config("XDG_CONFIG_HOME", "/cfg");
@@ -62,6 +63,7 @@ TEST(AppPathsTest, XdgFoldersWithTheirDefaults) {
     EXPECT_EQ(ConfigHome(), "/cfg/");
     EXPECT_EQ(DataHome(), "/data/");
     EXPECT_EQ(DefaultAlbumsFolder(), "/data/Pictaro/Albums/");
+    EXPECT_EQ(UserDataFolder(), "/data/Pictaro/");
   }
   {
     // Relative and empty values are ignored, as the base directory rules say.
