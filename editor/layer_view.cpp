@@ -14,7 +14,6 @@
 #include <unordered_set>
 
 #include "editor/bitmap_image.h"
-#include "editor/layers/rotate_mode.h"
 
 namespace pictaro {
 namespace {
@@ -176,11 +175,7 @@ void LayerView::SetMode(Mode mode) {
   if (mode == mode_) return;
   drag_ = Drag::kNone;
   mode_ = mode;
-  if (mode == Mode::kRotate) {
-    EnterRotateMode(layers_);
-  } else {
-    LeaveRotateMode(layers_);
-  }
+  // The turn stays an angle on the layer in both modes: the layout keeps it.
   Refresh();
 }
 

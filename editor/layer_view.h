@@ -39,7 +39,7 @@ class LayerView : public QGraphicsView {
   void Refresh();
 
   Mode GetMode() const { return mode_; }
-  // Entering rotate mode trims the layers; leaving it turns their pixels for good.
+  // In rotate mode a drag turns the selected layer; the angle stays when the mode is left.
   void SetMode(Mode mode);
 
   // Off: the view only shows the layers (the Add Frame preview).

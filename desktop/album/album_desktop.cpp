@@ -44,14 +44,12 @@ TQVMLayer AlbumDesktop::RenderAlbum() {
   const int count = std::min(layout.GetLayersCount(), kMaxSlots);
   std::vector<SlotJob> jobs;
   for (int i = 0; i < count; ++i) {
-    TRect box;
-    std::string frameName;
-    layout.ReadLayer(i, box, frameName);
+    const LayoutSlot slot = layout.Slot(i);
     std::string photo = parts_.nextPhoto();
     if (photo.empty()) photo = parts_.programFolder + kPlaceholderPhoto;
     fields_.SlotPhotos[static_cast<std::size_t>(i)] = photo;
     const bool shadow = parts_.config.GetAddShadow();
-    jobs.push_back(MakeSlotJob(box, parts_.programFolder + frameName, std::move(photo), shadow,
+    jobs.push_back(MakeSlotJob(slot, parts_.programFolder + slot.fn, std::move(photo), shadow,
                                parts_.screenSize().width));
   }
   std::vector<Bitmap> pictures = RenderSlots(jobs, parts_.renderThreads);

@@ -7,12 +7,23 @@
 #include <thread>
 #include <utility>
 
-#include "desktop/album/int32_wrap.h"
+#include "model/core/int32_wrap.h"
+#include "model/core/error.h"
 #include "model/imaging/framed_photo.h"
+#include "model/imaging/rotate.h"
 #include "model/imaging/stack_layers.h"
 
 namespace pictaro {
 namespace {
+
+// A picture too large to turn stays upright (centred on its box like a turned one): the album
+// still shows the slot, as rendering shows a slot whatever goes wrong.
+void TurnPicture(Bitmap& picture, double angle) {
+  try {
+    Rotate(picture, angle);
+  } catch (const Error&) {
+  }
+}
 
 // Renders the jobs that the shared counter hands out until none is left. A fresh, empty bitmap
 // per job tells afterwards whether the renderer gave up before writing anything.
@@ -24,6 +35,7 @@ void RenderWorker(const std::vector<SlotJob>& jobs, std::vector<Bitmap>& picture
       const SlotJob& job = jobs[i];
       RenderFramedPhoto(job.photo, job.frameFile, job.boxWidth, job.boxHeight, pictures[i],
                         job.shadow);
+      if (job.angle != 0 && !pictures[i].empty()) TurnPicture(pictures[i], job.angle);
     }
   } catch (...) {
     const std::lock_guard<std::mutex> lock(failureLock);
@@ -46,16 +58,18 @@ void RepeatPreviousForFailedSlots(std::vector<Bitmap>& pictures) {
 
 }  // namespace
 
-SlotJob MakeSlotJob(const TRect& box, std::string frameFile, std::string photo, bool shadow,
+SlotJob MakeSlotJob(const LayoutSlot& slot, std::string frameFile, std::string photo, bool shadow,
                     std::int32_t screenWidth) {
+  const ScreenBox box = slot.Box(screenWidth);
   SlotJob job;
   job.photo = std::move(photo);
   job.frameFile = std::move(frameFile);
-  job.boxWidth = box.right;
-  job.boxHeight = box.bottom;
+  job.boxWidth = box.width;
+  job.boxHeight = box.height;
   job.shadow = shadow;
-  job.left = WrapToInt32(std::int64_t{screenWidth} - box.left);
+  job.left = box.left;
   job.top = box.top;
+  job.angle = slot.rot;
   return job;
 }
 
@@ -84,12 +98,23 @@ std::int32_t SlotPictureLeft(const SlotJob& job, const Bitmap& picture) {
   return WrapToInt32(std::int64_t{job.left} + spare / 2);
 }
 
+void PlaceSlotPicture(const SlotJob& job, TQVMLayer& slot) {
+  if (job.angle == 0) {
+    slot.Left = SlotPictureLeft(job, slot.Bitmap);
+    slot.Top = job.top;
+    return;
+  }
+  const ScreenBox placed = CentreOnBox({job.left, job.top, job.boxWidth, job.boxHeight},
+                                       slot.Bitmap.width(), slot.Bitmap.height());
+  slot.Left = placed.left;
+  slot.Top = placed.top;
+}
+
 TQVMLayer StackSlots(const std::vector<SlotJob>& jobs, std::vector<Bitmap> pictures) {
   std::vector<TQVMLayer> slots(jobs.size());
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     slots[i].Bitmap = std::move(pictures[i]);
-    slots[i].Left = SlotPictureLeft(jobs[i], slots[i].Bitmap);
-    slots[i].Top = jobs[i].top;
+    PlaceSlotPicture(jobs[i], slots[i]);
   }
   return StackLayers(std::move(slots), 0xFF0000);
 }

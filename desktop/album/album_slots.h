@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/core/bitmap.h"
-#include "model/core/rect.h"
+#include "model/settings/layout_slot.h"
 #include "model/imaging/layer.h"
 
 namespace pictaro {
@@ -19,23 +19,28 @@ struct SlotJob {
   std::int32_t boxWidth = 0;
   std::int32_t boxHeight = 0;
   bool shadow = false;
-  std::int32_t left = 0;  // screen width - the slot's distance from the right edge
+  std::int32_t left = 0;  // the slot's box on the screen
   std::int32_t top = 0;
+  double angle = 0;  // degrees counter-clockwise; 0 renders exactly as an upright slot
 };
 
-// The job of one layout slot: `box` holds l (distance from the screen's right edge to the slot's
-// left edge), t, and the box's width and height; the slot lies at x = screen width - l.
-SlotJob MakeSlotJob(const TRect& box, std::string frameFile, std::string photo, bool shadow,
+// The job of one layout slot on a screen `screenWidth` wide.
+SlotJob MakeSlotJob(const LayoutSlot& slot, std::string frameFile, std::string photo, bool shadow,
                     std::int32_t screenWidth);
 
-// Renders every job with RenderFramedPhoto, independent jobs on up to `maxThreads` threads, and
+// Renders every job with RenderFramedPhoto (a turned slot's picture, shadow included, then turned
+// with Rotate), independent jobs on up to `maxThreads` threads, and
 // returns the pictures in job order. The result is the same as rendering one after the other
 // into one reused bitmap: a slot whose photo cannot be rendered repeats the picture of the slot
 // before it, and the first slot then gets the 1 x 1 transparent picture of a new layer.
 std::vector<Bitmap> RenderSlots(const std::vector<SlotJob>& jobs, unsigned maxThreads);
 
-// The left edge of a rendered slot picture: a picture taller than wide is centred across the box.
+// The left edge of a rendered upright slot picture: a picture taller than wide is centred across
+// the box.
 std::int32_t SlotPictureLeft(const SlotJob& job, const Bitmap& picture);
+// Where a rendered slot picture lies: upright at (SlotPictureLeft, top); turned, centred on the
+// slot's box, so that the turn happens about the box's middle as the editor shows it.
+void PlaceSlotPicture(const SlotJob& job, TQVMLayer& slot);
 
 // Stacks the pictures in order (a later slot covers an earlier one) with Merge. The layer's
 // Left and Top are where the album's top-left corner lies on the screen; a layout without slots

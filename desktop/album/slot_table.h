@@ -5,19 +5,19 @@
 #include <cstdint>
 
 #include "desktop/album/slot_limit.h"
-#include "model/core/rect.h"
+#include "model/settings/layout_slot.h"
 
 namespace pictaro {
 
 class TLayersInfo;
 
-// One entry per slot: `left` and `top` of the box on the screen, `right` holding its width and
-// `bottom` its height, as a layout slot is read into a TRect.
-using SlotRects = std::array<TRect, kMaxSlots>;
+// One entry per slot: where its box lies on the screen.
+using SlotRects = std::array<ScreenBox, kMaxSlots>;
 
 // Fills `slots` from the layout's boxes (not the rendered photos, which may be smaller or cast a
-// shadow beyond): the box of slot i lies at x = screenWidth - l, y = t. Returns the number of
-// valid entries, the layout's slot count limited to 0..kMaxSlots; later entries are untouched.
+// shadow beyond): an upright slot's box as LayoutSlot::Box places it, a turned slot's turned
+// bounds. Returns the number of valid entries, the layout's slot count limited to
+// 0..kMaxSlots; later entries are untouched.
 int LoadSlotTable(const TLayersInfo& layout, std::int32_t screenWidth, SlotRects& slots);
 
 // The slot whose box holds (x, y), both edges included (a box w wide answers for w + 1 columns),

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "desktop/album/int32_wrap.h"
+#include "model/core/int32_wrap.h"
 #include "model/imaging/layer.h"
 #include "model/imaging/stack_layers.h"
 

@@ -43,44 +43,33 @@ void DrawBackground(LayerStack& layers, const std::string& file, std::uint32_t c
 
 void LoadLayoutLayers(LayerStack& layers, const TLayersInfo& layout, const std::string& photoFile,
                       const std::string& programFolder, ScreenSize screen) {
-  IniFile::Batch reading = layout.BeginRead();
-  const int count = layout.GetLayersCount();
-  for (int k = 0; k < count; ++k) {
-    TRect slot;
-    std::string fn;
-    layout.ReadLayer(k, slot, fn);
+  for (const LayoutSlot& slot : layout.Slots()) {
+    const ScreenBox box = slot.Box(screen.width);
     const int index = layers.Add();
-    layers.SetName(index, fn);
-    layers.SetPosition(index, screen.width - slot.left, slot.top);
+    layers.SetName(index, slot.fn);
+    layers.SetPosition(index, box.left, box.top);
+    layers.SetAngle(index, slot.rot);
     layers.EditBitmap(index, [&](Bitmap& bitmap) {
-      RenderFramedPhoto(photoFile, programFolder + fn, slot.right, slot.bottom, bitmap, false);
+      RenderFramedPhoto(photoFile, programFolder + slot.fn, box.width, box.height, bitmap, false);
     });
   }
   layers.SetCurrent(layers.Count() - 1);
 }
 
 void SaveLayoutLayers(const LayerStack& layers, TLayersInfo& layout, ScreenSize screen) {
-  IniFile::Batch save = layout.BeginSave();
-  const int n = layers.Count();
-  if (n <= 1) {
-    layout.SetLayersCount(0);
-    layout.SetOffsetX(0);
-    layout.SetOffsetY(0);
-  } else {
-    layout.SetLayersCount(n - 1);
-    std::int32_t minRight = screen.width;
-    std::int32_t minTop = screen.height;
-    for (int c = 1; c < n; ++c) {
-      const EditorLayer& layer = layers.Layer(c);
-      const std::int32_t w = layer.EffectiveWidth();
-      const std::int32_t h = layer.EffectiveHeight();
-      layout.WriteLayer(c - 1, TRect{screen.width - layer.left, layer.top, w, h}, layer.name);
-      minRight = std::min(minRight, screen.width - layer.left - w);
-      minTop = std::min(minTop, layer.top);
-    }
-    layout.SetOffsetX(minRight);
-    layout.SetOffsetY(minTop);
+  std::vector<LayoutSlot> slots;
+  for (int c = 1; c < layers.Count(); ++c) {
+    const EditorLayer& layer = layers.Layer(c);
+    slots.push_back(LayoutSlot::FromBox(
+        {layer.left, layer.top, layer.EffectiveWidth(), layer.EffectiveHeight()}, screen.width,
+        layer.name, layer.angle));
   }
+  const AlbumOffsets offsets = OffsetsOfSlots(slots, screen.width, screen.height);
+  IniFile::Batch save = layout.BeginSave();
+  layout.SetLayersCount(static_cast<int>(slots.size()));
+  for (std::size_t k = 0; k < slots.size(); ++k) layout.WriteSlot(static_cast<int>(k), slots[k]);
+  layout.SetOffsetX(offsets.x);
+  layout.SetOffsetY(offsets.y);
   save.commit();
 }
 

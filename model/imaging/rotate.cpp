@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "model/core/turned_size.h"
 #include "model/imaging/colour_conversion.h"
 #include "model/imaging/picture_size_check.h"
 
@@ -48,10 +49,6 @@ void RotateQuarters(Bitmap& bitmap, int quarters) {
   bitmap = std::move(out);
 }
 
-int CoveringSize(double extent) {
-  return static_cast<int>(std::ceil(extent - 1e-7));
-}
-
 // Any other angle: every output pixel centre is turned back into the source and read from its
 // 4 x 4 neighbourhood, weighting colours by alpha so that transparent and outside pixels (alpha
 // 0) lend no colour to the edges.
@@ -60,8 +57,8 @@ void RotateBicubic(Bitmap& bitmap, double radians) {
   const int h = bitmap.height();
   const double c = std::cos(radians);
   const double s = std::sin(radians);
-  const std::int64_t outW = CoveringSize(std::fabs(w * c) + std::fabs(h * s));
-  const std::int64_t outH = CoveringSize(std::fabs(w * s) + std::fabs(h * c));
+  const std::int64_t outW = CoveringPixels(std::fabs(w * c) + std::fabs(h * s));
+  const std::int64_t outH = CoveringPixels(std::fabs(w * s) + std::fabs(h * c));
   CheckNewPictureSize("Rotate", outW, outH);
   Bitmap out(static_cast<int>(outW), static_cast<int>(outH));
   out.fillAlpha(0);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "album_world.h"
+#include "model/imaging/framed_photo.h"
+#include "model/imaging/rotate.h"
 #include "model/picture_io/picture_io.h"
 
 namespace pictaro {
@@ -62,6 +64,51 @@ TEST_F(AlbumSlotsTest, SlotThatCannotBeRenderedRepeatsTheSlotBeforeIt) {
   EXPECT_EQ(FirstDifference(pictures[1], pictures[2]), "");
 }
 
+TEST_F(AlbumSlotsTest, TurnedSlotIsItsRotatedPictureCentredOnTheBoxMergedOverTheOthers) {
+  // An upright slot under a slot turned by 30 degrees, with shadow, on a screen 1280 wide.
+  const std::string photo = Photo("p.png", PatternBitmap(80, 60));
+  LayoutSlot upright = LayoutSlot::FromBox({900, 40, 80, 60}, 1280);
+  LayoutSlot turned = LayoutSlot::FromBox({940, 70, 80, 60}, 1280);
+  turned.rot = 30;
+  const std::vector<SlotJob> jobs = {MakeSlotJob(upright, folder.path(), photo, true, 1280),
+                                     MakeSlotJob(turned, folder.path(), photo, true, 1280)};
+  const TQVMLayer album = StackSlots(jobs, RenderSlots(jobs, 2));
+
+  TQVMLayer lower, upper;
+  RenderFramedPhoto(photo, folder.path(), 80, 60, lower.Bitmap, true);  // 108 x 88 with shadow
+  lower.Left = 900;
+  lower.Top = 40;
+  RenderFramedPhoto(photo, folder.path(), 80, 60, upper.Bitmap, true);
+  Rotate(upper.Bitmap, 30);
+  // 108 x 88 turned by 30 degrees: 138 x 131, centred on the box's middle (980, 100).
+  ASSERT_EQ(upper.Bitmap.width(), 138);
+  ASSERT_EQ(upper.Bitmap.height(), 131);
+  upper.Left = 940 + (80 - 138) / 2;
+  upper.Top = 70 + (60 - 131 - 1) / 2;
+  Bitmap merged;
+  lower.Merge(upper, nullptr, merged, 0xFF0000, true);
+
+  EXPECT_EQ(album.Left, 900);
+  EXPECT_EQ(album.Top, upper.Top);
+  EXPECT_EQ(FirstDifference(merged, album.Bitmap), "");
+}
+
+TEST_F(AlbumSlotsTest, SlotWithoutAngleRendersAsBefore) {
+  // The same slot read from a file without "rot" and as an upright job built by hand.
+  const std::string photo = Photo("p.png", PatternBitmap(50, 70));
+  const SlotJob read = MakeSlotJob(LayoutSlot::FromBox({30, 40, 50, 50}, 1280), folder.path(),
+                                   photo, true, 1280);
+  SlotJob byHand = Job(photo, 50, 50, true);
+  byHand.left = 30;
+  byHand.top = 40;
+  const TQVMLayer a = StackSlots({read}, RenderSlots({read}, 1));
+  const TQVMLayer b = StackSlots({byHand}, RenderSlots({byHand}, 1));
+  EXPECT_EQ(read.angle, 0);
+  EXPECT_EQ(a.Left, b.Left);
+  EXPECT_EQ(a.Left, 30 + (50 - 63) / 2);  // a portrait picture is centred across its box
+  EXPECT_EQ(FirstDifference(a.Bitmap, b.Bitmap), "");
+}
+
 struct AnchorCase {
   int screenWidth;
   int expectedLeft;
@@ -70,7 +117,7 @@ struct AnchorCase {
 class SlotAnchorTest : public ::testing::TestWithParam<AnchorCase> {};
 
 TEST_P(SlotAnchorTest, SlotLiesItsDistanceLeftOfTheScreensRightEdge) {
-  const SlotJob job = MakeSlotJob(TRect{300, 50, 200, 100}, "/app/Frames/oak.png", "/p.jpg", true,
+  const SlotJob job = MakeSlotJob(LayoutSlot{300, 50, 200, 100, ""}, "/app/Frames/oak.png", "/p.jpg", true,
                                   GetParam().screenWidth);
   EXPECT_EQ(job.left, GetParam().expectedLeft);
   EXPECT_EQ(job.top, 50);

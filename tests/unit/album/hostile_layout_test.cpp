@@ -20,9 +20,9 @@ constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
 TEST(HostileLayout, SlotAnchorWrapsAroundAtTheEndsOfTheRange) {
-  EXPECT_EQ(MakeSlotJob(TRect{kMin, 0, 1, 1}, "", "", false, 1280).left, kMin + 1280);
-  EXPECT_EQ(MakeSlotJob(TRect{-1, 0, 1, 1}, "", "", false, kMax).left, kMin);
-  EXPECT_EQ(MakeSlotJob(TRect{kMax, 0, 1, 1}, "", "", false, 0).left, -kMax);
+  EXPECT_EQ(MakeSlotJob(LayoutSlot{kMin, 0, 1, 1, ""}, "", "", false, 1280).left, kMin + 1280);
+  EXPECT_EQ(MakeSlotJob(LayoutSlot{-1, 0, 1, 1, ""}, "", "", false, kMax).left, kMin);
+  EXPECT_EQ(MakeSlotJob(LayoutSlot{kMax, 0, 1, 1, ""}, "", "", false, 0).left, -kMax);
 }
 
 TEST(HostileLayout, PortraitCentringWrapsAroundAtTheEndsOfTheRange) {

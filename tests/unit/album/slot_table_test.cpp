@@ -31,10 +31,10 @@ TEST(LoadSlotTable, PlacesEveryBoxFromTheScreensRightEdge) {
   slots[3] = {7, 7, 7, 7};
 
   ASSERT_EQ(LoadSlotTable(layout, 1280, slots), 3);
-  EXPECT_EQ(slots[0], (TRect{980, 50, 200, 100}));
-  EXPECT_EQ(slots[1], (TRect{-120, -20, 80, 60}));  // partly left of the screen
-  EXPECT_EQ(slots[2], (TRect{1280, 0, 0, 0}));
-  EXPECT_EQ(slots[3], (TRect{7, 7, 7, 7})) << "entries beyond the count are left alone";
+  EXPECT_EQ(slots[0], (ScreenBox{980, 50, 200, 100}));
+  EXPECT_EQ(slots[1], (ScreenBox{-120, -20, 80, 60}));  // partly left of the screen
+  EXPECT_EQ(slots[2], (ScreenBox{1280, 0, 0, 0}));
+  EXPECT_EQ(slots[3], (ScreenBox{7, 7, 7, 7})) << "entries beyond the count are left alone";
 
   ASSERT_EQ(LoadSlotTable(layout, 1024, slots), 3);
   EXPECT_EQ(slots[0].left, 724) << "the screen width at the time of loading counts";
@@ -50,7 +50,7 @@ TEST(LoadSlotTable, CountIsLimitedToTheTable) {
   for (int i = 0; i < kMaxSlots + 1; ++i) boxes[i] = {i, i, 10, 10};
   WriteLayout(layout, boxes, kMaxSlots + 1);
   EXPECT_EQ(LoadSlotTable(layout, 1000, slots), kMaxSlots);
-  EXPECT_EQ(slots[kMaxSlots - 1], (TRect{1000 - (kMaxSlots - 1), kMaxSlots - 1, 10, 10}));
+  EXPECT_EQ(slots[kMaxSlots - 1], (ScreenBox{1000 - (kMaxSlots - 1), kMaxSlots - 1, 10, 10}));
 
   WriteLayout(layout, {}, -3);
   EXPECT_EQ(LoadSlotTable(layout, 1000, slots), 0);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "model/core/error.h"
 #include "model/settings/ini_file.h"
 #include "model/settings/layers_info.h"
@@ -97,6 +99,45 @@ TEST_F(LayoutLayersTest, SlotsBeyondTheEdgesGiveNegativeOffsets) {
   EXPECT_EQ(Key("main", "OffsetX"), -80);
   EXPECT_EQ(Key("main", "OffsetY"), -30);
   EXPECT_EQ(Key("layer0", "t"), -30);
+}
+
+TEST_F(LayoutLayersTest, TurnedSlotsLoadTurnedAndSaveTheirAngleAndUprightBox) {
+  TLayersInfo layout(LayoutPath());
+  layout.SetLayersCount(1);
+  LayoutSlot slot = LayoutSlot::FromBox({1500, 40, 200, 150}, kScreen.width);
+  slot.rot = 30;
+  layout.WriteSlot(0, slot);
+  LayerStack layers = Load();
+  ASSERT_EQ(layers.Count(), 2);
+  EXPECT_EQ(layers.Layer(1).angle, 30);
+  EXPECT_EQ(layers.Layer(1).left, 1500);
+  EXPECT_EQ(layers.Layer(1).EffectiveWidth(), 200);  // upright pixels, turned when drawn
+  layers.SetAngle(1, -60);
+  Save(layers);
+  EXPECT_DOUBLE_EQ(TLayersInfo(LayoutPath()).Slot(0).rot, -60);
+  EXPECT_EQ(Key("layer0", "l"), 420);
+  EXPECT_EQ(Key("layer0", "r"), 200);
+  // The offsets follow the turned picture: 200 x 150 turned by 60 degrees is 230 x 249.
+  EXPECT_EQ(Key("main", "OffsetX"), 420 - 200 - 15);
+  EXPECT_EQ(Key("main", "OffsetY"), 40 - 50);
+}
+
+TEST_F(LayoutLayersTest, SlotsAtTheEndsOfTheRangeRoundTrip) {
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  TLayersInfo(LayoutPath()).SetLayersCount(3);
+  WriteSlot(0, {kMin, kMax, 4, 3}, "");
+  WriteSlot(1, {kMax, kMin, 4, 3}, "");
+  WriteSlot(2, {-1, 0, 4, 3}, "");
+  const LayerStack layers = Load();
+  ASSERT_EQ(layers.Count(), 4);
+  EXPECT_EQ(layers.Layer(1).left, kMin + kScreen.width);
+  EXPECT_EQ(layers.Layer(2).left, kScreen.width - kMax);
+  Save(layers);
+  EXPECT_EQ(Key("layer0", "l"), kMin);
+  EXPECT_EQ(Key("layer1", "l"), kMax);
+  EXPECT_EQ(Key("layer2", "l"), -1);
+  EXPECT_EQ(Key("main", "OffsetY"), kMin);
 }
 
 TEST_F(LayoutLayersTest, DeletingEverySlotWritesZerosAndKeepsTheOldSections) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 
 #include "model/core/error.h"
 #include "settings_test_folder.h"
@@ -175,6 +176,36 @@ TEST(LayersInfoReadTest, ReadBatchSeesOneVersionOfTheLayout) {
   reader.ReadLayer(0, rect, fn);
   EXPECT_EQ(rect.left, 5);
   EXPECT_EQ(reader.GetLayersCount(), 1);
+}
+
+TEST_F(LayersInfoTest, TurnedSlotsKeepTheirAngle) {
+  const std::pair<const char*, double> reads[] = {
+      {"", 0},       {"rot=30\r\n", 30},  {"rot=-45.5\r\n", -45.5}, {"rot= +12.25\r\n", 12.25},
+      {"rot=390\r\n", 30}, {"rot=abc\r\n", 0}, {"rot=nan\r\n", 0},  {"rot=1e400\r\n", 0},
+  };
+  for (const auto& [line, angle] : reads) {
+    WriteBytes(Path(), std::string("[layer0]\r\nl=5\r\n") + line);
+    const LayoutSlot slot = TLayersInfo(Path()).Slot(0);
+    EXPECT_DOUBLE_EQ(slot.rot, angle) << line;
+    EXPECT_EQ(slot.l, 5) << line;
+  }
+
+  // An upright slot is written exactly as before; a turned one adds "rot", and turning it back
+  // upright writes 0 over the old angle.
+  std::remove(Path().c_str());
+  TLayersInfo info(Path());
+  LayoutSlot slot = LayoutSlot::FromBox({980, 50, 200, 100}, 1280, "Frames/Wood/oak.png");
+  info.WriteSlot(0, slot);
+  EXPECT_EQ(ReadBytes(Path()),
+            "[layer0]\r\nl=300\r\nt=50\r\nr=200\r\nb=100\r\nfn=Frames/Wood/oak.png\r\n");
+  slot.rot = -12.25;
+  info.WriteSlot(0, slot);
+  EXPECT_EQ(IniFile(Path()).readString("layer0", "rot", "?"), "-12.25");
+  EXPECT_EQ(info.Slot(0), slot);
+  slot.rot = 0;
+  info.WriteSlot(0, slot);
+  EXPECT_EQ(IniFile(Path()).readString("layer0", "rot", "?"), "0");
+  EXPECT_EQ(info.Slot(0), slot);
 }
 
 }  // namespace
