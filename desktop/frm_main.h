@@ -12,6 +12,7 @@
 #include <string>
 
 #include "desktop/album/album_desktop.h"
+#include "desktop/album/slot_table.h"
 #include "desktop/tray_menu.h"
 #include "desktop/user_prompts.h"
 #include "model/core/rect.h"
@@ -168,7 +169,7 @@ class TFrmMain : public QWidget {
   std::unique_ptr<TWallpaperLib> WallpaperLib;
   std::string WallpaperFile;
   std::string AlbumFile;
-  std::array<TRect, kMaxSlots> Slots{};
+  SlotRects Slots{};
   int SlotCount = 0;
   std::array<std::string, kMaxSlots> SlotPhotos;
   bool PhotosShown = true;
