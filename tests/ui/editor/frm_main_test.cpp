@@ -187,7 +187,7 @@ TEST_F(FrmMainTest, AddPhotoPlacesTheShrunkPlaceholderAtTheOrigin) {
   EXPECT_EQ(layers.Current().left, 0);
 }
 
-TEST_F(FrmMainTest, EnterTogglesRotateModeAndLeavingIt) {
+TEST_F(FrmMainTest, EnterTogglesRotateModeAndTheTurnIsSavedAsAnAngle) {
   TFrmMain window(world.Setup());
   QAction* rotate = Action(window, "act_rotate");
   rotate->trigger();
@@ -197,8 +197,12 @@ TEST_F(FrmMainTest, EnterTogglesRotateModeAndLeavingIt) {
   rotate->trigger();
   EXPECT_FALSE(rotate->isChecked());
   EXPECT_EQ(window.View().GetMode(), LayerView::Mode::kMoveResize);
-  EXPECT_GT(window.View().Layers().Layer(2).EffectiveWidth(), 200);
-  EXPECT_EQ(window.View().Layers().Layer(2).angle, 0);
+  // The slot keeps its upright box and its angle; the layout keeps both.
+  EXPECT_EQ(window.View().Layers().Layer(2).EffectiveWidth(), 200);
+  EXPECT_EQ(window.View().Layers().Layer(2).angle, 45);
+  window.close();
+  EXPECT_EQ(Key(3, "layer1", "r"), 200);
+  EXPECT_EQ(Key(3, "layer1", "rot"), 45);
 }
 
 TEST_F(FrmMainTest, AddFrameGivesTheSlotTheChosenFrame) {
