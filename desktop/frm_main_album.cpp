@@ -58,6 +58,7 @@ AlbumDesktop& TFrmMain::Album() {
       .programFolder = folders_.program,
       .wallpaperFile = WallpaperFile,
       .albumFile = AlbumFile,
+      .originalStateFile = OriginalDesktopStatePath(),
       .renderThreads = RenderThreads()});
   return *AlbumDesk;
 }

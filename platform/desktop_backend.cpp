@@ -64,6 +64,31 @@ std::unique_ptr<DesktopBackend> MakeBackend(const std::string& name,
 
 }  // namespace
 
+DesktopState DesktopBackend::CaptureState(const DesktopState* previous,
+                                          const std::string& albumPath) {
+  const DesktopWallpaper shown = ReadDesktopSettings();
+  if (previous != nullptr && shown.path == albumPath) return *previous;
+  DesktopState state;
+  state.backend = name();
+  state.set("Wallpaper", shown.path);
+  state.set("WallpaperStyle", std::to_string(shown.style));
+  state.set("TileWallpaper", std::to_string(shown.tile));
+  return state;
+}
+
+void DesktopBackend::RestoreState(const DesktopState& recorded, const std::string& albumPath) {
+  try {
+    if (ReadDesktopSettings().path != albumPath) return;
+  } catch (const Error&) {
+    // Unreadable values are best replaced by the recorded ones.
+  }
+  const auto number = [&recorded](const char* key) {
+    return DesktopNumber(recorded.text(key).value_or("0"), key);
+  };
+  WriteDesktopSettings({recorded.text("Wallpaper").value_or(""), number("WallpaperStyle"),
+                        number("TileWallpaper")});
+}
+
 DesktopEnvironment DesktopEnvironment::FromProcess() {
   return {Environment("XDG_CURRENT_DESKTOP"), Environment("DISPLAY"), Environment("WAYLAND_DISPLAY"),
           Environment("PICTARO_DESKTOP_BACKEND")};

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/imaging/wallpaper_placement.h"
+#include "platform/desktop_state.h"
 
 namespace pictaro {
 
@@ -56,6 +57,17 @@ class DesktopBackend {
     const std::uint32_t colour = DesktopColour();
     return {colour, colour, Shading::kSolid};
   }
+
+  // Every value that WriteDesktopSettings and ApplyWallpaper change, as the desktop holds it
+  // now. Where the desktop shows `albumPath` (Corvana's own picture), the values of `previous`
+  // are kept instead, so that a record never takes the album for the user's wallpaper. The
+  // default records the three wallpaper values. Throws Error like ReadDesktopSettings.
+  virtual DesktopState CaptureState(const DesktopState* previous, const std::string& albumPath);
+
+  // Puts back every recorded value whose place still shows `albumPath`; what the user changed
+  // since is left alone, and so is every place Corvana never wrote. Call ApplyWallpaper after.
+  // Throws Error when the store refuses.
+  virtual void RestoreState(const DesktopState& recorded, const std::string& albumPath);
 };
 
 // What decides the backend: the process environment, captured once so tests can pass their own.

@@ -4,6 +4,7 @@
 #include <gio/gio.h>
 #include <gio/gsettingsbackend.h>
 
+#include <optional>
 #include <vector>
 
 #include "model/core/error.h"
@@ -91,6 +92,19 @@ struct GnomeDesktopBackend::Settings {
     if (settings != nullptr) g_object_unref(settings);
   }
   std::string get(const char* key) const { return TakeString(g_settings_get_string(settings, key)); }
+  // The value the user set, or nothing while the key has its default.
+  std::optional<std::string> userValue(const char* key) const {
+    GVariant* value = g_settings_get_user_value(settings, key);
+    if (value == nullptr) return std::nullopt;
+    std::string text = g_variant_is_of_type(value, G_VARIANT_TYPE_STRING)
+                           ? g_variant_get_string(value, nullptr)
+                           : get(key);  // an enumeration, read by its name
+    g_variant_unref(value);
+    return text;
+  }
+  bool showsPath(const char* key, const std::string& path) const {
+    return WithoutReloadSpelling(StoredPathOfUri(get(key))) == path;
+  }
   // Returns true when the value changed.
   bool set(const char* key, const std::string& value) {
     if (get(key) == value) return false;
@@ -187,6 +201,59 @@ DesktopFill GnomeDesktopBackend::DesktopColours() {
                  : shading == "horizontal" ? Shading::kHorizontal
                                            : Shading::kSolid;
   return fill;
+}
+
+DesktopState GnomeDesktopBackend::CaptureState(const DesktopState* previous,
+                                               const std::string& albumPath) {
+  DesktopState state;
+  state.backend = name();
+  std::vector<const char*> keys = settings_->uriKeys;
+  keys.push_back(kPictureOptions);
+  if (settings_->hasGradient) {
+    keys.insert(keys.end(), {kPrimaryColour, kSecondaryColour, kShading});
+  } else {
+    keys.push_back(kPrimaryColour);
+  }
+  for (const char* key : keys) {
+    if (const auto value = settings_->userValue(key)) {
+      state.set(key, *value);
+    } else {
+      state.setAbsent(key);
+    }
+  }
+  if (previous == nullptr) return state;
+  // What shows the album is Corvana's; the user's value of it is the earlier one.
+  const bool lightIsAlbum = settings_->showsPath(kPictureUri, albumPath);
+  for (const char* key : settings_->uriKeys) {
+    const bool album = settings_->showsPath(key, albumPath);
+    const auto earlier = previous->values.find(key);
+    if (album && earlier != previous->values.end()) state.values[key] = earlier->second;
+  }
+  const auto earlierOptions = previous->values.find(kPictureOptions);
+  if (lightIsAlbum && earlierOptions != previous->values.end()) {
+    state.values[kPictureOptions] = earlierOptions->second;
+  }
+  return state;
+}
+
+void GnomeDesktopBackend::RestoreState(const DesktopState& recorded, const std::string& albumPath) {
+  std::vector<const char*> keys;
+  for (const char* key : settings_->uriKeys) {
+    if (settings_->showsPath(key, albumPath)) keys.push_back(key);
+  }
+  if (settings_->showsPath(kPictureUri, albumPath)) keys.push_back(kPictureOptions);
+  settings_->writeTogether([&] {
+    for (const char* key : keys) {
+      const auto value = recorded.values.find(key);
+      if (value == recorded.values.end()) continue;
+      if (value->second.present) {
+        settings_->set(key, value->second.text);
+      } else {
+        g_settings_reset(settings_->settings, key);
+      }
+    }
+  });
+  pictureChangedSinceApply_ = true;
 }
 
 }  // namespace pictaro

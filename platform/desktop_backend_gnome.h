@@ -21,6 +21,11 @@ class GnomeDesktopBackend : public DesktopBackend {
   std::uint32_t DesktopColour() override;
   // primary-color, secondary-color and color-shading-type ("solid", "vertical", "horizontal").
   DesktopFill DesktopColours() override;
+  // picture-uri, picture-uri-dark, picture-options and the three colour keys, each as the user
+  // set it or absent while it has GNOME's default. Only the picture keys are ever put back: the
+  // colours are never written.
+  DesktopState CaptureState(const DesktopState* previous, const std::string& albumPath) override;
+  void RestoreState(const DesktopState& recorded, const std::string& albumPath) override;
 
  private:
   struct Settings;

@@ -3,6 +3,8 @@
 #include <gio/gio.h>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "model/core/error.h"
 #include "platform/desktop_backend_colour.h"
@@ -40,6 +42,57 @@ int FillModeNumber(const std::string& text) {
   } catch (const Error&) {
     throw Error("Plasma's wallpaper FillMode is \"" + text + "\", which is not a number");
   }
+}
+
+constexpr char kImageGroup[] = "Wallpaper/org.kde.image/General";
+
+std::string DesktopPrefix(const std::string& id) { return "desktop" + id + "/"; }
+
+// Whether a desktop shows `albumPath` through the image wallpaper.
+bool ShowsAlbum(const KdeDesktopConfig& desktop, const std::string& albumPath) {
+  if (desktop.plugin != "org.kde.image") return false;
+  for (const KdeConfigValue& value : desktop.values) {
+    if (value.group == kImageGroup && value.key == "Image" && value.typed.rfind("s:", 0) == 0) {
+      return KdePathOfImage(value.typed.substr(2)) == albumPath;
+    }
+  }
+  return false;
+}
+
+void RecordDesktop(DesktopState& state, const KdeDesktopConfig& desktop) {
+  const std::string prefix = DesktopPrefix(desktop.id);
+  state.set(prefix + "plugin", desktop.plugin);
+  bool hasImage = false, hasFillMode = false;
+  for (const KdeConfigValue& value : desktop.values) {
+    state.set(prefix + value.group + "/" + value.key, value.typed);
+    if (value.group == kImageGroup) {
+      hasImage |= value.key == "Image";
+      hasFillMode |= value.key == "FillMode";
+    }
+  }
+  // Corvana writes these two: that they did not exist is part of the record.
+  if (!hasImage) state.setAbsent(prefix + kImageGroup + "/Image");
+  if (!hasFillMode) state.setAbsent(prefix + kImageGroup + "/FillMode");
+}
+
+// The recorded desktop `id` as the restore script takes it; nothing when it was not recorded.
+std::optional<KdeDesktopConfig> RecordedDesktop(const DesktopState& recorded, const std::string& id) {
+  const std::string prefix = DesktopPrefix(id);
+  const auto plugin = recorded.text(prefix + "plugin");
+  if (!plugin) return std::nullopt;
+  KdeDesktopConfig desktop{id, *plugin, {}};
+  for (auto it = recorded.values.lower_bound(prefix); it != recorded.values.end() &&
+                                                       it->first.rfind(prefix, 0) == 0;
+       ++it) {
+    const std::string rest = it->first.substr(prefix.size());
+    const std::size_t slash = rest.rfind('/');
+    if (slash == std::string::npos) continue;  // the plugin
+    const std::string key = rest.substr(slash + 1);
+    std::string typed = it->second.text;
+    if (!it->second.present) typed = key == "FillMode" ? "n:2" : "s:";  // Plasma's defaults
+    desktop.values.push_back({rest.substr(0, slash), key, typed});
+  }
+  return desktop;
 }
 
 }  // namespace
@@ -99,6 +152,38 @@ void KdeDesktopBackend::ApplyWallpaper() {
     }
   }
   pictureChangedSinceApply_ = false;
+}
+
+DesktopState KdeDesktopBackend::CaptureState(const DesktopState* previous,
+                                             const std::string& albumPath) {
+  DesktopState state;
+  state.backend = name();
+  for (const KdeDesktopConfig& desktop : ParseKdeCaptureAnswer(evaluate(KdeCaptureScript()))) {
+    const std::string prefix = DesktopPrefix(desktop.id);
+    if (previous != nullptr && ShowsAlbum(desktop, albumPath) && previous->text(prefix + "plugin")) {
+      for (auto it = previous->values.lower_bound(prefix);
+           it != previous->values.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+        state.values.insert(*it);
+      }
+      continue;
+    }
+    RecordDesktop(state, desktop);
+  }
+  return state;
+}
+
+void KdeDesktopBackend::RestoreState(const DesktopState& recorded, const std::string& albumPath) {
+  std::vector<KdeDesktopConfig> restore;
+  for (const KdeDesktopConfig& desktop : ParseKdeCaptureAnswer(evaluate(KdeCaptureScript()))) {
+    if (!ShowsAlbum(desktop, albumPath)) continue;
+    if (auto record = RecordedDesktop(recorded, desktop.id)) restore.push_back(std::move(*record));
+  }
+  if (restore.empty()) return;
+  const std::string answer = evaluate(KdeRestoreScript(restore));
+  if (answer.rfind("restored", 0) != 0) {
+    throw Error("Plasma answered the wallpaper restore with \"" + answer + "\"");
+  }
+  pictureChangedSinceApply_ = true;
 }
 
 std::uint32_t KdeDesktopBackend::DesktopColour() {

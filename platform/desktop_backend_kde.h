@@ -25,6 +25,12 @@ class KdeDesktopBackend : public DesktopBackend {
   // The Color of the first desktop on the image wallpaper; Plasma's black when it stores none;
   // the registry's colour when no desktop shows an image wallpaper.
   std::uint32_t DesktopColour() override;
+  // Every desktop's wallpaper plugin and the whole General group of that plugin and of
+  // org.kde.image (a slideshow's folders and interval included), with their types. Put back on
+  // the desktops that still show the album; an Image or FillMode that did not exist is written
+  // as Plasma's default (empty, PreserveAspectCrop), as the scripting cannot delete a key.
+  DesktopState CaptureState(const DesktopState* previous, const std::string& albumPath) override;
+  void RestoreState(const DesktopState& recorded, const std::string& albumPath) override;
 
  private:
   std::string evaluate(const std::string& script);

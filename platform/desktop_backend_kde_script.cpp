@@ -133,6 +133,102 @@ std::optional<KdeImageConfig> ParseKdeReadAnswer(std::string_view answer) {
                         fields.size() == 3 ? PercentDecoded(fields[2]) : std::string()};
 }
 
+std::string KdeCaptureScript() {
+  return
+      "function typed(v) {\n"
+      "  if (typeof v === 'number') return 'n:' + v;\n"
+      "  if (typeof v === 'boolean') return 'b:' + v;\n"
+      "  if (v !== null && typeof v === 'object' && !(v instanceof String)) return 'j:' + JSON.stringify(v);\n"
+      "  return 's:' + String(v);\n"
+      "}\n"
+      "var out = '';\n"
+      "var all = desktops();\n"
+      "for (var i = 0; i < all.length; i++) {\n"
+      "  var d = all[i];\n"
+      "  out += 'desktop\\t' + encodeURIComponent(String(d.id)) + '\\t' +\n"
+      "         encodeURIComponent(String(d.wallpaperPlugin)) + '\\n';\n"
+      "  var plugins = [String(d.wallpaperPlugin)];\n"
+      "  if (plugins[0] !== 'org.kde.image') plugins.push('org.kde.image');\n"
+      "  for (var p = 0; p < plugins.length; p++) {\n"
+      "    var group = ['Wallpaper', plugins[p], 'General'];\n"
+      "    d.currentConfigGroup = group;\n"
+      "    var keys = d.configKeys;\n"
+      "    for (var k = 0; k < keys.length; k++) {\n"
+      "      out += 'value\\t' + encodeURIComponent(String(d.id)) + '\\t' +\n"
+      "             encodeURIComponent(group.join('/')) + '\\t' + encodeURIComponent(keys[k]) +\n"
+      "             '\\t' + encodeURIComponent(typed(d.readConfig(keys[k]))) + '\\n';\n"
+      "    }\n"
+      "  }\n"
+      "}\n"
+      "print(out + 'end\\n');\n";
+}
+
+std::vector<KdeDesktopConfig> ParseKdeCaptureAnswer(std::string_view answer) {
+  std::vector<KdeDesktopConfig> desktops;
+  bool ended = false;
+  while (!answer.empty()) {
+    const std::size_t end = answer.find('\n');
+    const std::string_view line = answer.substr(0, end);
+    answer.remove_prefix(end == std::string_view::npos ? answer.size() : end + 1);
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+      const std::size_t tab = line.find('\t', start);
+      fields.push_back(PercentDecoded(line.substr(start, tab == std::string_view::npos ? tab : tab - start)));
+      if (tab == std::string_view::npos) break;
+      start = tab + 1;
+    }
+    if (fields.size() == 1 && fields[0] == "end" && !ended) {
+      ended = true;
+    } else if (fields.size() == 3 && fields[0] == "desktop" && !ended) {
+      desktops.push_back({fields[1], fields[2], {}});
+    } else if (fields.size() == 5 && fields[0] == "value" && !ended && !desktops.empty() &&
+               desktops.back().id == fields[1]) {
+      desktops.back().values.push_back({fields[2], fields[3], fields[4]});
+    } else if (!(line.empty() && answer.empty())) {
+      throw Error("Plasma answered the question for its desktops with \"" + std::string(line) + "\"");
+    }
+  }
+  if (!ended) throw Error("Plasma's answer for its desktops was cut short");
+  return desktops;
+}
+
+std::string KdeRestoreScript(const std::vector<KdeDesktopConfig>& desktops) {
+  std::string script = "var records = [\n";
+  for (const KdeDesktopConfig& desktop : desktops) {
+    script += "  {id: " + JsStringLiteral(desktop.id) + ", plugin: " + JsStringLiteral(desktop.plugin) +
+              ", values: [";
+    for (const KdeConfigValue& value : desktop.values) {
+      script += "[" + JsStringLiteral(value.group) + ", " + JsStringLiteral(value.key) + ", " +
+                JsStringLiteral(value.typed) + "], ";
+    }
+    script += "]},\n";
+  }
+  script +=
+      "];\n"
+      "function untyped(t) {\n"
+      "  var kind = t.substring(0, 2), text = t.substring(2);\n"
+      "  if (kind === 'n:') return Number(text);\n"
+      "  if (kind === 'b:') return text === 'true';\n"
+      "  if (kind === 'j:') return JSON.parse(text);\n"
+      "  return text;\n"
+      "}\n"
+      "var all = desktops();\n"
+      "for (var i = 0; i < all.length; i++) {\n"
+      "  var d = all[i];\n"
+      "  for (var r = 0; r < records.length; r++) {\n"
+      "    if (records[r].id !== String(d.id)) continue;\n"
+      "    d.wallpaperPlugin = records[r].plugin;\n"
+      "    var values = records[r].values;\n"
+      "    for (var v = 0; v < values.length; v++) {\n"
+      "      d.currentConfigGroup = values[v][0].split('/');\n"
+      "      d.writeConfig(values[v][1], untyped(values[v][2]));\n"
+      "    }\n"
+      "  }\n"
+      "}\n"
+      "print('restored\\n');\n";
+  return script;
+}
+
 bool ParseKdeWriteAnswer(std::string_view answer) {
   answer = Trimmed(answer);
   if (answer == "changed") return true;

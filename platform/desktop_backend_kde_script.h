@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pictaro {
 
@@ -32,5 +33,30 @@ std::optional<KdeImageConfig> ParseKdeReadAnswer(std::string_view answer);
 
 // The answer of KdeWriteScript: true for "changed". Throws Error for another answer.
 bool ParseKdeWriteAnswer(std::string_view answer);
+
+// One configuration value of a desktop: its group ("Wallpaper/org.kde.image/General"), key, and
+// value with its script type: "s:" text, "n:" number, "b:" true or false, "j:" JSON of a list.
+struct KdeConfigValue {
+  std::string group;
+  std::string key;
+  std::string typed;
+  bool operator==(const KdeConfigValue&) const = default;
+};
+
+struct KdeDesktopConfig {
+  std::string id;      // the containment's id
+  std::string plugin;  // its wallpaper plugin
+  std::vector<KdeConfigValue> values;
+};
+
+// Prints every desktop's id and wallpaper plugin, and every value of its plugin's General group
+// and of org.kde.image's (slideshows, colours and all).
+std::string KdeCaptureScript();
+// Throws Error for an answer of another shape.
+std::vector<KdeDesktopConfig> ParseKdeCaptureAnswer(std::string_view answer);
+
+// Puts each listed desktop (by id) back on its plugin and writes its values, typed as recorded.
+// Prints "restored".
+std::string KdeRestoreScript(const std::vector<KdeDesktopConfig>& desktops);
 
 }  // namespace pictaro

@@ -153,6 +153,9 @@ struct XfceDesktopBackend::Xfconf {
   void set(const std::string& property, GVariant* value) const {
     call("SetProperty", g_variant_new("(ssv)", kChannel, property.c_str(), value), "()");
   }
+  void reset(const std::string& property) const {
+    call("ResetProperty", g_variant_new("(ssb)", kChannel, property.c_str(), FALSE), "()");
+  }
 };
 
 XfceDesktopBackend::XfceDesktopBackend(std::string currentBackdrop)
@@ -258,6 +261,85 @@ void XfceDesktopBackend::ApplyWallpaper() {
 }
 
 std::uint32_t XfceDesktopBackend::DesktopColour() { return DesktopColours().primary; }
+
+namespace {
+
+// A value with its type ("int32 5", "'/a b.png'"), as g_variant_parse reads it back.
+std::string TypedText(GVariant* value) {
+  g_autofree gchar* text = g_variant_print(value, TRUE);
+  return text;
+}
+
+void Record(DesktopState& state, const std::string& key, const Variant& value) {
+  if (value) {
+    state.set(key, TypedText(value.get()));
+  } else {
+    state.setAbsent(key);
+  }
+}
+
+bool ShowsPath(const Backdrop* backdrop, const std::string& path) {
+  return backdrop != nullptr && backdrop->lastImage &&
+         WithoutReloadSpelling(StringOf(backdrop->lastImage.get())) == path;
+}
+
+const Backdrop* Find(const std::map<std::string, Backdrop>& backdrops, const std::string& folder) {
+  const auto found = backdrops.find(folder);
+  return found != backdrops.end() ? &found->second : nullptr;
+}
+
+}  // namespace
+
+DesktopState XfceDesktopBackend::CaptureState(const DesktopState* previous,
+                                              const std::string& albumPath) {
+  const auto backdrops = xfconf_->backdrops();
+  DesktopState state;
+  state.backend = name();
+  for (const std::string& folder : FoldersToWrite(backdrops, currentBackdrop_)) {
+    const Backdrop* backdrop = Find(backdrops, folder);
+    const std::string image = folder + kLastImage;
+    const std::string style = folder + kImageStyle;
+    if (previous != nullptr && ShowsPath(backdrop, albumPath) && previous->values.count(image)) {
+      const std::string prefix = folder + "/";
+      for (auto it = previous->values.lower_bound(prefix);
+           it != previous->values.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+        state.values.insert(*it);
+      }
+      continue;
+    }
+    const Backdrop none;
+    const Backdrop& values = backdrop != nullptr ? *backdrop : none;
+    Record(state, image, values.lastImage);
+    Record(state, style, values.imageStyle);
+    if (values.rgba1) state.set(folder + "/rgba1", TypedText(values.rgba1.get()));
+    if (values.rgba2) state.set(folder + "/rgba2", TypedText(values.rgba2.get()));
+    if (values.colorStyle) state.set(folder + "/color-style", TypedText(values.colorStyle.get()));
+  }
+  return state;
+}
+
+void XfceDesktopBackend::RestoreState(const DesktopState& recorded, const std::string& albumPath) {
+  const auto backdrops = xfconf_->backdrops();
+  for (const auto& [key, value] : recorded.values) {
+    const bool image = key.ends_with(kLastImage);
+    if (!image && !key.ends_with(kImageStyle)) continue;  // colours are never written
+    const std::string folder = key.substr(0, key.rfind('/'));
+    if (!ShowsPath(Find(backdrops, folder), albumPath)) continue;
+    if (!value.present) {
+      xfconf_->reset(key);
+      continue;
+    }
+    g_autoptr(GError) error = nullptr;
+    GVariant* parsed = g_variant_parse(nullptr, value.text.c_str(), nullptr, nullptr, &error);
+    if (parsed == nullptr) {
+      throw Error("The recorded XFCE value " + key + " = " + value.text + " cannot be read: " +
+                  error->message);
+    }
+    Variant owned(parsed);
+    xfconf_->set(key, owned.get());
+  }
+  pictureChangedSinceApply_ = true;
+}
 
 DesktopFill XfceDesktopBackend::DesktopColours() {
   const auto backdrops = xfconf_->backdrops();

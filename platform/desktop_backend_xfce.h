@@ -25,6 +25,12 @@ class XfceDesktopBackend : public DesktopBackend {
   std::uint32_t DesktopColour() override;
   // rgba1 and rgba2 (or the older color1 and color2) and color-style of the backdrop on screen.
   DesktopFill DesktopColours() override;
+  // last-image and image-style of every monitor and workspace Corvana writes, with their xfconf
+  // types (absent where a property did not exist), and their colours for the record. Only the
+  // two picture properties are put back, and only where the backdrop still shows the album; a
+  // property that did not exist is removed again.
+  DesktopState CaptureState(const DesktopState* previous, const std::string& albumPath) override;
+  void RestoreState(const DesktopState& recorded, const std::string& albumPath) override;
 
  private:
   struct Xfconf;

@@ -10,9 +10,11 @@
 #include "desktop/album/build_background.h"
 #include "desktop/album/change_schedule.h"
 #include "desktop/album/wallpaper_image.h"
-#include "model/imaging/wallpaper_placement.h"
+#include "model/core/debug_trace.h"
+#include "model/core/error.h"
 #include "model/core/rect.h"
 #include "model/imaging/layer.h"
+#include "model/imaging/wallpaper_placement.h"
 #include "model/picture_io/picture_io.h"
 #include "model/settings/layers_info.h"
 #include "model/settings/reg_config.h"
@@ -135,7 +137,42 @@ void AlbumDesktop::InstallWallpaper(const std::string& path, int style, int tile
   parts_.desktop.ApplyWallpaper();
 }
 
-void AlbumDesktop::InstallAlbumWallpaper() { InstallWallpaper(parts_.wallpaperFile, 1, 0); }
+void AlbumDesktop::InstallAlbumWallpaper() {
+  RecordOriginalDesktop(false);
+  InstallWallpaper(parts_.wallpaperFile, 1, 0);
+}
+
+void AlbumDesktop::RecordOriginalDesktop(bool adopting) {
+  const std::string& file = parts_.originalStateFile;
+  if (file.empty()) return;
+  std::optional<DesktopState> previous;
+  try {
+    previous = LoadDesktopState(file);
+  } catch (const Error& error) {
+    DebugTrace("Recording the original desktop anew", error);
+  }
+  if (previous && previous->backend != parts_.desktop.name()) previous.reset();
+  if (previous && !adopting) return;
+  if (!previous && parts_.desktop.ReadDesktopSettings().path == parts_.wallpaperFile) return;
+  SaveDesktopState(file, parts_.desktop.CaptureState(previous ? &*previous : nullptr,
+                                                     parts_.wallpaperFile));
+}
+
+bool AlbumDesktop::RestoreRecordedDesktop() {
+  const std::string& file = parts_.originalStateFile;
+  if (file.empty()) return false;
+  std::optional<DesktopState> recorded;
+  try {
+    recorded = LoadDesktopState(file);
+  } catch (const Error& error) {
+    DebugTrace("Putting back the stored original wallpaper instead of the record", error);
+    return false;
+  }
+  if (!recorded || recorded->backend != parts_.desktop.name()) return false;
+  parts_.desktop.RestoreState(*recorded, parts_.wallpaperFile);
+  RemoveDesktopState(file);
+  return true;
+}
 
 void AlbumDesktop::InstallOriginalWallpaper() {
   InstallWallpaper(parts_.config.GetOriginalWp(), parts_.config.GetOriginalT(),
@@ -160,6 +197,7 @@ void AlbumDesktop::CheckDesktopWallpaper() {
     RefreshWallpaper();
     return;
   }
+  RecordOriginalDesktop(true);
   parts_.config.SetOriginalWp(shown.path);
   parts_.config.SetOriginalT(shown.style);
   parts_.config.SetOriginalTT(shown.tile);
@@ -243,6 +281,7 @@ void AlbumDesktop::SetPhotosShown(bool shown) {
 }
 
 void AlbumDesktop::RestoreOriginalWallpaper() {
+  if (RestoreRecordedDesktop()) return;
   bool showsAlbum = true;
   try {
     showsAlbum = parts_.desktop.ReadDesktopSettings().path == parts_.wallpaperFile;

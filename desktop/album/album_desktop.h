@@ -58,6 +58,9 @@ struct AlbumDesktopParts {
   std::string programFolder;   // with a trailing "/"
   std::string wallpaperFile;   // albums folder + "Pictaro.bmp"
   std::string albumFile;       // albums folder + "mark.png"
+  // Where the user's desktop is recorded before the album first covers it
+  // (OriginalDesktopStatePath); empty keeps no record and restores the three stored values only.
+  std::string originalStateFile;
   // Threads that render slots at once; 1 renders on the calling thread only.
   unsigned renderThreads = 1;
 };
@@ -115,9 +118,11 @@ class AlbumDesktop {
   // composes the wallpaper over it and installs it.
   void SetPhotosShown(bool shown);
 
-  // Puts the stored original wallpaper back, exactly as it was read, when the desktop shows the
-  // album. A desktop that shows something else already has the user's wallpaper (the album was
-  // never installed, or the user chose another picture meanwhile) and is left alone.
+  // Puts the user's desktop back, exactly as it was found, when the desktop shows the album: every
+  // value of the record (see desktop_state.h), which is then removed; without a usable record the
+  // stored original wallpaper. A desktop that shows something else already has the user's
+  // wallpaper (the album was never installed, or the user chose another picture meanwhile) and
+  // is left alone.
   void RestoreOriginalWallpaper();
 
   // Draws the next background picture now (from the photos or the wallpaper folders, as the
@@ -139,6 +144,13 @@ class AlbumDesktop {
   void WriteWallpaperFile(const std::optional<Bitmap>& wallpaper);
   void InstallAlbumWallpaper();
   void InstallOriginalWallpaper();
+  // Records the desktop before the album covers it: once, while no record exists, or anew when
+  // `adopting` a wallpaper the user chose (values that show the album keep their recorded ones).
+  // A desktop that shows the album without a record is not recorded: the album is never taken
+  // for the user's wallpaper.
+  void RecordOriginalDesktop(bool adopting);
+  // Applies and removes the record; false when there is no record of this backend to apply.
+  bool RestoreRecordedDesktop();
   // Whether the desktop's `shown` wallpaper may become the stored original.
   bool MayAdoptAsOriginal(const DesktopWallpaper& shown) const;
 

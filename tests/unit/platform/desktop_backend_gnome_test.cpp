@@ -198,3 +198,49 @@ TEST_F(GnomeBackend, RewrittenFileUnderTheSameNameIsAnnouncedOncePerInstall) {
 
 }  // namespace
 }  // namespace pictaro
+
+namespace pictaro {
+namespace {
+
+// dconf's own record of a key: empty while it holds GNOME's default.
+std::string Dconf(const std::string& key) {
+  return RunCommand({"dconf", "read", "/org/gnome/desktop/background/" + key}).output;
+}
+
+TEST_F(GnomeBackend, DefaultsDarkPictureAndColoursComeBackExactly) {
+  const std::string album = home_->folder().file("Pictaro.bmp");
+  const char* keys[] = {"picture-uri", "picture-uri-dark", "picture-options", "primary-color",
+                        "secondary-color", "color-shading-type"};
+  const auto snapshot = [&] {
+    std::string all;
+    for (const char* key : keys) all += key + (": " + Dconf(key) + " / " + Gsettings(key));
+    return all;
+  };
+  GnomeDesktopBackend backend;
+  // A new user's desktop: every key at GNOME's default (zoom), then one with its own dark
+  // picture and colours.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    if (round == 1) {
+      SetGsettings("picture-uri", "file:///usr/share/backgrounds/day%20one.webp");
+      SetGsettings("picture-uri-dark", "file:///usr/share/backgrounds/night.webp");
+      SetGsettings("picture-options", "spanned");
+      SetGsettings("primary-color", "#123456");
+      SetGsettings("secondary-color", "#abcdef");
+      SetGsettings("color-shading-type", "vertical");
+    }
+    const std::string before = snapshot();
+    const DesktopState record = backend.CaptureState(nullptr, album);
+    EXPECT_EQ(record.values.at("picture-uri").present, round == 1);
+    backend.WriteDesktopSettings({album, 1, 0});
+    backend.ApplyWallpaper();
+    backend.ApplyWallpaper();
+    ASSERT_NE(snapshot(), before);
+    EXPECT_EQ(backend.CaptureState(&record, album), record);
+    backend.RestoreState(record, album);
+    EXPECT_EQ(snapshot(), before);
+  }
+}
+
+}  // namespace
+}  // namespace pictaro

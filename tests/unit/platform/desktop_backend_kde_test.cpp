@@ -121,9 +121,16 @@ var fs = require('fs');
 var stateFile = process.argv[2];
 var printed = '';
 function print(text) { printed += text; }
-var all = JSON.parse(fs.readFileSync(stateFile, 'utf8')).map(function (s) {
+var all = JSON.parse(fs.readFileSync(stateFile, 'utf8')).map(function (s, index) {
   return {
+    id: s.id === undefined ? index + 1 : s.id,
     wallpaperPlugin: s.plugin, currentConfigGroup: [], config: s.config,
+    get configKeys() {
+      var prefix = this.currentConfigGroup.join('/') + '/';
+      return Object.keys(this.config).filter(function (k) {
+        return k.indexOf(prefix) === 0 && k.substring(prefix.length).indexOf('/') < 0;
+      }).map(function (k) { return k.substring(prefix.length); });
+    },
     readConfig: function (key, fallback) {
       var value = this.config[this.currentConfigGroup.join('/') + '/' + key];
       return value === undefined ? fallback : value;
@@ -139,6 +146,7 @@ constexpr char kPlasmaEpilogue[] = R"JS(
 fs.writeFileSync(stateFile, JSON.stringify(all.map(function (d) {
   return { plugin: d.wallpaperPlugin, config: d.config };
 })));
+
 process.stdout.write(printed);
 )JS";
 
@@ -334,6 +342,46 @@ TEST_F(KdeBackend, RewrittenFileIsStoredUnderItsOtherSpellingOncePerInstall) {
   backend.WriteDesktopSettings({"/p/Pictaro.bmp", 1, 0});
   backend.ApplyWallpaper();
   EXPECT_EQ(plasma.desktops(), "[" + Desktop("org.kde.image", "file:///p/Pictaro.bmp", "3") + "]");
+}
+
+// A slideshow desktop, an image desktop with its own colour and a desktop that never stored
+// anything: the album covers all three, and the record puts back each one's plugin and values.
+TEST_F(KdeBackend, SlideshowAndImageDesktopsComeBackExactly) {
+  FakePlasmaShell plasma(folder_.path());
+  const std::string slideshow =
+      "{\"plugin\":\"org.kde.slideshow\",\"config\":{"
+      "\"Wallpaper/org.kde.slideshow/General/SlidePaths\":[\"/home/ann/Pictures\",\"/srv/a b\"],"
+      "\"Wallpaper/org.kde.slideshow/General/SlideInterval\":600,"
+      "\"Wallpaper/org.kde.slideshow/General/Blur\":true,"
+      "\"Wallpaper/org.kde.image/General/Image\":\"file:///old/leftover.png\"}}";
+  const std::string image =
+      "{\"plugin\":\"org.kde.image\",\"config\":{"
+      "\"Wallpaper/org.kde.image/General/Image\":\"file:///usr/share/wallpapers/Next/\","
+      "\"Wallpaper/org.kde.image/General/FillMode\":1,"
+      "\"Wallpaper/org.kde.image/General/Color\":\"#102030\"}}";
+  const std::string fresh = "{\"plugin\":\"org.kde.image\",\"config\":{}}";
+  const std::string before = "[" + slideshow + "," + image + "," + fresh + "]";
+  plasma.setDesktops(before);
+  KdeDesktopBackend backend(registry_);
+  const std::string album = home_->folder().file("Pictaro.bmp");
+  const DesktopState record = backend.CaptureState(nullptr, album);
+  EXPECT_EQ(record.text("desktop1/plugin"), "org.kde.slideshow");
+  EXPECT_EQ(record.text("desktop1/Wallpaper/org.kde.slideshow/General/SlideInterval"), "n:600");
+  backend.WriteDesktopSettings({album, 1, 0});
+  backend.ApplyWallpaper();
+  backend.ApplyWallpaper();
+  ASSERT_NE(plasma.desktops(), before);
+  EXPECT_EQ(backend.CaptureState(&record, album), record);
+  backend.RestoreState(record, album);
+  // Where Image or FillMode did not exist, they now hold Plasma's defaults (the scripting cannot
+  // delete a key); nothing else differs.
+  const std::string slideshowAfter =
+      slideshow.substr(0, slideshow.size() - 2) + ",\"Wallpaper/org.kde.image/General/FillMode\":2}}";
+  const std::string freshAfter =
+      "{\"plugin\":\"org.kde.image\",\"config\":{"
+      "\"Wallpaper/org.kde.image/General/Image\":\"\","
+      "\"Wallpaper/org.kde.image/General/FillMode\":2}}";
+  EXPECT_EQ(plasma.desktops(), "[" + slideshowAfter + "," + image + "," + freshAfter + "]");
 }
 
 TEST_F(KdeBackend, ColourIsTheImageWallpapersColor) {

@@ -247,3 +247,59 @@ TEST(CurrentXfceBackdrop, NamesTheLitOutputAndTheCurrentWorkspace) {
 
 }  // namespace
 }  // namespace pictaro
+
+namespace pictaro {
+namespace {
+
+// Every property under /backdrop with its D-Bus type, as xfconfd itself answers.
+std::string TypedChannel() {
+  return RunCommand({"gdbus", "call", "--session", "-d", "org.xfce.Xfconf", "-o", "/org/xfce/Xfconf",
+                     "-m", "org.xfce.Xfconf.GetAllProperties", "xfce4-desktop", "/backdrop"})
+      .output;
+}
+
+// Two monitors and two workspaces, four different backdrops: the album covers them all, and
+// putting the record back gives each its own picture, placement and types again.
+TEST_F(XfceBackend, FourBackdropsComeBackExactlyAfterTheAlbum) {
+  const std::string a0 = "/backdrop/screen0/monitorA/workspace0";
+  const std::string a1 = "/backdrop/screen0/monitorA/workspace1";
+  const std::string b0 = "/backdrop/screen0/monitorB/workspace0";
+  const std::string b1 = "/backdrop/screen0/monitorB/workspace1";
+  SetProperty(a0 + "/last-image", "string", "/p/zoomed.jpg");
+  SetProperty(a0 + "/image-style", "int", "5");
+  SetProperty(a1 + "/last-image", "string", "/p/centred.svg");
+  SetProperty(a1 + "/image-style", "uint", "1");
+  SetProperty(b0 + "/last-image", "string", "/p/no style.webp");  // xfdesktop's default style
+  SetProperty(b0 + "/rgba1", "double", "0.5");
+  SetProperty(b1 + "/last-image", "string", "/p/spanning.png");
+  SetProperty(b1 + "/image-style", "int", "6");
+  const std::string before = TypedChannel();
+  const std::string album = home_->folder().file("Pictaro.bmp");
+
+  XfceDesktopBackend backend(a0);
+  const DesktopState record = backend.CaptureState(nullptr, album);
+  EXPECT_EQ(record.text(a1 + "/image-style"), "uint32 1");
+  EXPECT_EQ(record.values.at(b0 + "/image-style"), RecordedValue{});
+  backend.WriteDesktopSettings({album, 1, 0});
+  backend.ApplyWallpaper();
+  backend.WriteDesktopSettings({album, 1, 0});
+  backend.ApplyWallpaper();  // the album rewritten under the same name
+  ASSERT_NE(TypedChannel(), before);
+  // A capture while the album shows keeps what was recorded before it.
+  EXPECT_EQ(backend.CaptureState(&record, album), record);
+
+  backend.RestoreState(record, album);
+  EXPECT_EQ(TypedChannel(), before);
+
+  // Restoring again, or after the user chose a picture for one backdrop, writes nothing there.
+  backend.WriteDesktopSettings({album, 1, 0});
+  SetProperty(b1 + "/last-image", "string", "/p/chosen meanwhile.png");
+  backend.RestoreState(record, album);
+  const auto channel = ListChannel();
+  EXPECT_EQ(channel.at(b1 + "/last-image"), "/p/chosen meanwhile.png");
+  EXPECT_EQ(channel.at(a0 + "/last-image"), "/p/zoomed.jpg");
+  EXPECT_EQ(channel.count(b0 + "/image-style"), 0u);
+}
+
+}  // namespace
+}  // namespace pictaro
