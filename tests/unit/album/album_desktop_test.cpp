@@ -258,6 +258,52 @@ TEST_F(AlbumDesktopTest, HidingRestoresTheOriginalAndShowingPutsTheAlbumBack) {
   EXPECT_EQ(w.desktop.shown, (DesktopWallpaper{w.wallpaperFile(), 1, 0}));
 }
 
+// ---- the record of the user's desktop ----
+
+// The desktop is recorded before the album first covers it. A run that ends without restoring
+// (a crash) leaves the record; the next run takes it as the original instead of the album it
+// finds on the desktop, and its Exit puts the recorded desktop back and removes the record.
+TEST_F(AlbumDesktopTest, RecordSurvivesACrashAndIsPutBackAtTheNextExit) {
+  AlbumDesktopParts parts = w.Parts();
+  parts.originalStateFile = w.folder.path() + "config/original-desktop.state";
+  const std::string& record = parts.originalStateFile;
+  w.desktop.shown = {"/pictures/mine.webp", 10, 0};
+  auto crashing = std::make_unique<AlbumDesktop>(parts);
+  crashing->Tick([](const std::string& error) { FAIL() << error; });
+  ASSERT_EQ(w.desktop.shown.path, w.wallpaperFile());
+  ASSERT_TRUE(FileExists(record));
+  const std::string recorded = ReadWholeFile(record);
+  crashing.reset();  // no restore
+
+  w.config.SetOriginalWp(w.wallpaperFile());  // even a stored original that names the album
+  AlbumDesktop next(parts);
+  next.Tick([](const std::string& error) { FAIL() << error; });
+  next.RefreshWallpaper();
+  EXPECT_EQ(ReadWholeFile(record), recorded);
+  next.RestoreOriginalWallpaper();
+  EXPECT_EQ(w.desktop.shown, (DesktopWallpaper{"/pictures/mine.webp", 10, 0}));
+  EXPECT_FALSE(FileExists(record));
+
+  // A wallpaper the user chooses while the album shows becomes the record.
+  next.SetPhotosShown(true);
+  w.desktop.shown = {"/pictures/new.svg", 6, 0};
+  next.Tick([](const std::string& error) { FAIL() << error; });
+  next.SetPhotosShown(false);
+  EXPECT_EQ(w.desktop.shown, (DesktopWallpaper{"/pictures/new.svg", 6, 0}));
+  EXPECT_FALSE(FileExists(record));
+}
+
+TEST_F(AlbumDesktopTest, DamagedRecordFallsBackToTheStoredOriginal) {
+  AlbumDesktopParts parts = w.Parts();
+  parts.originalStateFile = w.folder.path() + "original-desktop.state";
+  AlbumDesktop album(parts);
+  w.desktop.shown = {"/pictures/mine.jpg", 2, 0};
+  album.CheckDesktopWallpaper();
+  WriteFileAtomically(parts.originalStateFile, "Pictaro original desktop 1\nbroken\n");
+  album.RestoreOriginalWallpaper();
+  EXPECT_EQ(w.desktop.shown, (DesktopWallpaper{"/pictures/mine.jpg", 2, 0}));
+}
+
 // ---- the background schedule ----
 
 TEST_F(AlbumDesktopTest, FirstCompositionWithWallpaperChangeOnDrawsABackgroundAtOnce) {

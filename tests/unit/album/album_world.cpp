@@ -83,10 +83,14 @@ AlbumWorld::AlbumWorld() {
   config.SetAddShadow(false);
   layout = std::make_unique<TLayersInfo>(albums() + "test.ini");
   SetLayout({});
+  album = std::make_unique<AlbumDesktop>(Parts());
+}
+
+AlbumDesktopParts AlbumWorld::Parts() {
   auto drawFrom = [](const std::vector<std::string>& list, int& drawn) {
     return drawn < static_cast<int>(list.size()) ? list[drawn++] : std::string();
   };
-  album = std::make_unique<AlbumDesktop>(AlbumDesktopParts{
+  return AlbumDesktopParts{
       .fields = {SlotPhotos, PhotosShown, LastPhotoChange, LastWallpaperChange, CurrentBackground},
       .config = config,
       .desktop = desktop,
@@ -98,7 +102,7 @@ AlbumWorld::AlbumWorld() {
       .programFolder = program(),
       .wallpaperFile = wallpaperFile(),
       .albumFile = albumFile(),
-      .renderThreads = 2});
+      .renderThreads = 2};
 }
 
 std::string AlbumWorld::WritePicture(const std::string& path, const Bitmap& bitmap) {

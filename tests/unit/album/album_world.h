@@ -71,6 +71,8 @@ class AlbumWorld {
                  const std::string& frame = "");
   // The photo library hands out these paths in order, then "".
   void SetPhotos(std::vector<std::string> photos);
+  // What `album` was made of: this world's fields, settings, desktop, clock and folders.
+  AlbumDesktopParts Parts();
 
   ScratchFolder folder;
   std::shared_ptr<MemoryRegistryStore> store = std::make_shared<MemoryRegistryStore>();
