@@ -87,6 +87,7 @@ void DesktopBackend::RestoreState(const DesktopState& recorded, const std::strin
   };
   WriteDesktopSettings({recorded.text("Wallpaper").value_or(""), number("WallpaperStyle"),
                         number("TileWallpaper")});
+  ApplyWallpaper();
 }
 
 DesktopEnvironment DesktopEnvironment::FromProcess() {

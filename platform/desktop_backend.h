@@ -64,9 +64,9 @@ class DesktopBackend {
   // default records the three wallpaper values. Throws Error like ReadDesktopSettings.
   virtual DesktopState CaptureState(const DesktopState* previous, const std::string& albumPath);
 
-  // Puts back every recorded value whose place still shows `albumPath`; what the user changed
-  // since is left alone, and so is every place Corvana never wrote. Call ApplyWallpaper after.
-  // Throws Error when the store refuses.
+  // Puts back every recorded value whose place still shows `albumPath` and makes the desktop
+  // show it; what the user changed since is left alone, and so is every place Corvana never
+  // wrote. Throws Error when the store refuses.
   virtual void RestoreState(const DesktopState& recorded, const std::string& albumPath);
 };
 

@@ -2,6 +2,8 @@
 
 #include "model/core/error.h"
 #include "model/picture_io/picture_io.h"
+#include "model/settings/registry_store.h"
+#include "platform/app_paths.h"
 #include "platform/desktop_backend_registry.h"
 #include "platform/desktop_backend_x11_paint.h"
 #include "platform/desktop_backend_x11_root.h"
@@ -22,7 +24,25 @@ Bitmap LoadedOrEmpty(const std::string& path) {
 
 }  // namespace
 
-DesktopWallpaper X11DesktopBackend::ReadDesktopSettings() { return ReadRegistryWallpaper(registry_); }
+std::string X11DesktopBackend::DefaultRootCaptureFile() {
+  return DataHome() + "Pictaro/root-picture.png";
+}
+
+DesktopWallpaper X11DesktopBackend::ReadDesktopSettings() {
+  // Each picture of another program is captured once. Its pixmap id alone cannot tell: the
+  // server gives a later setter the id of a freed pixmap again.
+  auto foreign = ReadForeignRootPicture(displayName_);
+  const bool captured = foreign && foreign->pixmap == capturedPixmap_ &&
+                        registry_.readString(kDesktopKey, "Wallpaper") == captureFile_;
+  if (foreign && !captured) {
+    const std::size_t slash = captureFile_.rfind('/');
+    if (slash != std::string::npos) MakeFolders(captureFile_.substr(0, slash + 1));
+    SavePng(captureFile_, foreign->pixels, Durability::kDurable);
+    WriteRegistryWallpaper(registry_, {captureFile_, 0, 0});
+    capturedPixmap_ = foreign->pixmap;
+  }
+  return ReadRegistryWallpaper(registry_);
+}
 
 void X11DesktopBackend::WriteDesktopSettings(const DesktopWallpaper& wallpaper) {
   WriteRegistryWallpaper(registry_, wallpaper);

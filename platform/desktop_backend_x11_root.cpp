@@ -18,6 +18,8 @@ namespace {
 // pixmap id left by another setter must not do that.
 int g_firstError = 0;
 
+constexpr char kOwnPixmapProperty[] = "_PICTARO_ROOTPMAP_ID";
+
 int RecordError(Display*, XErrorEvent* event) {
   if (g_firstError == 0) g_firstError = event->error_code;
   return 0;
@@ -121,7 +123,65 @@ void SetPixmapProperty(Display* display, Window root, Atom property, Pixmap pixm
                   reinterpret_cast<unsigned char*>(&pixmap), 1);
 }
 
+std::uint8_t Channel8(unsigned long pixel, const Channel& channel) {
+  const unsigned long top = (1ul << channel.bits) - 1;
+  const unsigned long value = (pixel & channel.mask) >> channel.shift;
+  return static_cast<std::uint8_t>((value * 255 + top / 2) / top);
+}
+
+Bitmap PixelsOf(XImage* image, const Visual* visual, int width, int height) {
+  const Channel red = ChannelOf(visual->red_mask);
+  const Channel green = ChannelOf(visual->green_mask);
+  const Channel blue = ChannelOf(visual->blue_mask);
+  Bitmap pixels(width, height);
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* row = pixels.row(y);
+    for (int x = 0; x < width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      row[3 * x] = Channel8(pixel, blue);
+      row[3 * x + 1] = Channel8(pixel, green);
+      row[3 * x + 2] = Channel8(pixel, red);
+    }
+  }
+  return pixels;
+}
+
 }  // namespace
+
+std::optional<ForeignRootPicture> ReadForeignRootPicture(const std::string& displayName) {
+  std::unique_ptr<Display, DisplayCloser> owner(XOpenDisplay(displayName.c_str()));
+  if (!owner) return std::nullopt;
+  Display* display = owner.get();
+  const int screen = DefaultScreen(display);
+  Visual* visual = DefaultVisual(display, screen);
+  if (visual->c_class != TrueColor) return std::nullopt;
+  const Window root = RootWindow(display, screen);
+  auto pixmap = PixmapProperty(display, root, XInternAtom(display, "_XROOTPMAP_ID", False));
+  if (!pixmap) pixmap = PixmapProperty(display, root, XInternAtom(display, "ESETROOT_PMAP_ID", False));
+  if (!pixmap || *pixmap == None) return std::nullopt;
+  if (pixmap == PixmapProperty(display, root, XInternAtom(display, kOwnPixmapProperty, False))) {
+    return std::nullopt;
+  }
+  ErrorTrap trap;
+  Window ignoredRoot;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  const Status found =
+      XGetGeometry(display, *pixmap, &ignoredRoot, &x, &y, &width, &height, &border, &depth);
+  if (trap.take(display) != 0 || !found || width == 0 || height == 0 ||
+      static_cast<int>(depth) != DefaultDepth(display, screen)) {
+    return std::nullopt;  // a stale id: its setter is gone
+  }
+  XImage* image = XGetImage(display, *pixmap, 0, 0, width, height, AllPlanes, ZPixmap);
+  if (trap.take(display) != 0 || image == nullptr) {
+    if (image != nullptr) XDestroyImage(image);
+    return std::nullopt;
+  }
+  ForeignRootPicture picture{*pixmap, PixelsOf(image, visual, static_cast<int>(width),
+                                               static_cast<int>(height))};
+  XDestroyImage(image);
+  return picture;
+}
 
 void SetRootPicture(const std::string& displayName,
                     const std::function<Bitmap(int width, int height)>& paint) {
@@ -150,6 +210,7 @@ void SetRootPicture(const std::string& displayName,
   }
   SetPixmapProperty(display, root, rootId, pixmap);
   SetPixmapProperty(display, root, esetrootId, pixmap);
+  SetPixmapProperty(display, root, XInternAtom(display, kOwnPixmapProperty, False), pixmap);
   XSetWindowBackgroundPixmap(display, root, pixmap);
   XClearWindow(display, root);
   if (const int error = trap.take(display); error != 0) {

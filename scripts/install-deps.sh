@@ -19,6 +19,8 @@ packages=(
   xvfb xauth trayer xdotool x11-utils x11-xserver-utils imagemagick dcmtk
   dbus dbus-x11 dconf-service dconf-cli dconf-gsettings-backend gsettings-desktop-schemas xfconf libxfconf-0-3
   desktop-file-utils gtk-update-icon-cache time hyperfine
+  # a root picture set by another program, for the bare X11 tests
+  hsetroot
   # runs the Plasma wallpaper scripts against a stand-in of Plasma's scripting API
   nodejs
   # generating the installed pictures (data/tools)

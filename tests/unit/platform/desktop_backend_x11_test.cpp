@@ -222,6 +222,43 @@ TEST_F(X11Backend, ValuesThatAreNotNumbersAreAnErrorOfApply) {
   EXPECT_THROW(backend_.ReadDesktopSettings(), Error);
 }
 
+// A root picture of another program (hsetroot here, as feh or nitrogen set theirs): read as a
+// capture of its pixels, and put back pixel for pixel after the album covered it.
+TEST_F(X11Backend, AnotherProgramsRootPictureComesBackPixelForPixel) {
+  const std::string capture = folder_.file("data/Pictaro/root-picture.png");
+  X11DesktopBackend backend(registry_, server_.display(), capture);
+  const std::string photo = folder_.file("photo.png");
+  SavePng(photo, TestPicture(97, 61));
+  const auto setroot = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"env", "DISPLAY=" + server_.display(), "hsetroot"});
+    ASSERT_EQ(testing::RunCommand(arguments).exitCode, 0);
+  };
+  setroot({"-cover", photo});
+  const Bitmap before = CaptureRoot(server_.display());
+  const auto same = [&before](int x, int y) { return before.pixel(x, y); };
+
+  EXPECT_EQ(backend.ReadDesktopSettings(), (DesktopWallpaper{capture, 0, 0}));
+  const std::string album = folder_.file("Pictaro.bmp");
+  SaveBmp24(album, TestPicture(kScreenWidth, kScreenHeight));
+  const DesktopState record = backend.CaptureState(nullptr, album);
+  backend.WriteDesktopSettings({album, 1, 0});
+  backend.ApplyWallpaper();
+  EXPECT_NE(FirstDifference(CaptureRoot(server_.display()), same, kScreenWidth, kScreenHeight), "");
+  EXPECT_EQ(backend.ReadDesktopSettings().path, album);  // Corvana's own picture is no capture
+
+  backend.RestoreState(record, album);
+  EXPECT_EQ(FirstDifference(CaptureRoot(server_.display()), same, kScreenWidth, kScreenHeight), "");
+
+  // A picture another program sets later is read as what the desktop shows.
+  backend.WriteDesktopSettings({album, 1, 0});
+  backend.ApplyWallpaper();
+  setroot({"-solid", "#123456"});
+  EXPECT_EQ(backend.ReadDesktopSettings().path, capture);
+  Bitmap captured;
+  ASSERT_TRUE(LoadPictureByExtension(capture, captured));
+  EXPECT_EQ(captured.pixel(5, 5), 0x563412u);
+}
+
 TEST(X11BackendWithoutServer, ApplyOnAMissingDisplayIsAnError) {
   MemoryRegistryStore registry;
   X11DesktopBackend backend(registry, ":65000");
