@@ -58,8 +58,8 @@ AlbumDesktop& TFrmMain::Album() {
       .programFolder = folders_.program,
       .wallpaperFile = WallpaperFile,
       .albumFile = AlbumFile,
-      .originalStateFile = OriginalDesktopStatePath(),
-      .renderThreads = RenderThreads()});
+      .renderThreads = RenderThreads(),
+      .originalStateFile = OriginalDesktopStatePath()});
   return *AlbumDesk;
 }
 

@@ -152,7 +152,7 @@ std::string KdeCaptureScript() {
       "  for (var p = 0; p < plugins.length; p++) {\n"
       "    var group = ['Wallpaper', plugins[p], 'General'];\n"
       "    d.currentConfigGroup = group;\n"
-      "    var keys = d.configKeys;\n"
+      "    var keys = d.configKeys || [];\n"
       "    for (var k = 0; k < keys.length; k++) {\n"
       "      out += 'value\\t' + encodeURIComponent(String(d.id)) + '\\t' +\n"
       "             encodeURIComponent(group.join('/')) + '\\t' + encodeURIComponent(keys[k]) +\n"

@@ -154,8 +154,13 @@ void AlbumDesktop::RecordOriginalDesktop(bool adopting) {
   if (previous && previous->backend != parts_.desktop.name()) previous.reset();
   if (previous && !adopting) return;
   if (!previous && parts_.desktop.ReadDesktopSettings().path == parts_.wallpaperFile) return;
-  SaveDesktopState(file, parts_.desktop.CaptureState(previous ? &*previous : nullptr,
-                                                     parts_.wallpaperFile));
+  try {
+    SaveDesktopState(file, parts_.desktop.CaptureState(previous ? &*previous : nullptr,
+                                                       parts_.wallpaperFile));
+  } catch (const Error& error) {
+    // The album still goes on the desktop; Exit then puts back the stored original wallpaper.
+    DebugTrace("Recording the original desktop", error);
+  }
 }
 
 bool AlbumDesktop::RestoreRecordedDesktop() {

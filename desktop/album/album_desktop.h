@@ -58,11 +58,11 @@ struct AlbumDesktopParts {
   std::string programFolder;   // with a trailing "/"
   std::string wallpaperFile;   // albums folder + "Pictaro.bmp"
   std::string albumFile;       // albums folder + "mark.png"
-  // Where the user's desktop is recorded before the album first covers it
-  // (OriginalDesktopStatePath); empty keeps no record and restores the three stored values only.
-  std::string originalStateFile;
   // Threads that render slots at once; 1 renders on the calling thread only.
   unsigned renderThreads = 1;
+  // Where the user's desktop is recorded before the album first covers it
+  // (OriginalDesktopStatePath); empty keeps no record and restores the three stored values only.
+  std::string originalStateFile = {};
 };
 
 // The background's picture, placement and colour, and the screen: all that building the
@@ -147,7 +147,8 @@ class AlbumDesktop {
   // Records the desktop before the album covers it: once, while no record exists, or anew when
   // `adopting` a wallpaper the user chose (values that show the album keep their recorded ones).
   // A desktop that shows the album without a record is not recorded: the album is never taken
-  // for the user's wallpaper.
+  // for the user's wallpaper. A desktop that cannot be recorded gets the album all the same (the
+  // stored original wallpaper is then what Exit puts back).
   void RecordOriginalDesktop(bool adopting);
   // Applies and removes the record; false when there is no record of this backend to apply.
   bool RestoreRecordedDesktop();
