@@ -43,6 +43,8 @@ done
 
 # --- one clean run: the album over their picture, then Exit (SIGTERM) -------------------------
 start_corvana clean
+# The killed runs may have left the album on the desktop: wait for this run's first tick.
+wait_for 300 grep -q "desktop backend x11" "$work/clean.log" || fail "the clean run never reached its first tick"
 wait_for 300 album_shown || fail "the album never reached the desktop"
 [ -f "$record" ] || fail "no record of the original desktop while the album shows"
 grep -q "root-picture.png" "$record" || fail "the record does not name the captured root picture"
