@@ -16,6 +16,9 @@ require_tools Xvfb xfconf-query
 require_built "$app_dir/Corvana"
 make_work_folder xfce_backdrops
 make_private_user
+# Services the bus starts (xfconfd, dconf-service) keep their files in this private user's home.
+dbus-update-activation-environment HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_RUNTIME_DIR ||
+  fail "the session bus does not take the private user's folders"
 unset QT_QPA_PLATFORM PICTARO_TEST_NO_MODAL PICTARO_DESKTOP_BACKEND
 export PICTARO_DEBUG=1 XDG_CURRENT_DESKTOP=XFCE
 start_xvfb
