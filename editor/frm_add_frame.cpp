@@ -210,9 +210,10 @@ void TFrmAddFrame::ChooseFrame(LayerView& editorView) {
   iev->Refresh();
   if (exec() != QDialog::Accepted) return;
   FlattenPreview(iev->Layers(), Frame.FType);
-  ApplyPreviewToSlot(editorView.Layers(), iev->Layers(),
-                     FrameNameForSlot(Frame.FrameImage, programFolder_));
-  editorView.Refresh();
+  const std::string name = FrameNameForSlot(Frame.FrameImage, programFolder_);
+  LayerModel& editor = editorView.Model();
+  editor.ChangeLayer(editor.Layers().CurrentIndex(), LayerModel::Kind::kFrame,
+                     [&](LayerStack& editorLayers) { ApplyPreviewToSlot(editorLayers, iev->Layers(), name); });
 }
 
 }  // namespace pictaro

@@ -38,6 +38,15 @@ std::uint32_t AskDesktopColour(TRegConfig& config) {
   }
 }
 
+// "Delete Photo (Del)": the caption and every key of the action.
+QString ToolTipNamingKeys(const QAction& action) {
+  QStringList keys;
+  for (const QKeySequence& key : action.shortcuts()) keys << key.toString(QKeySequence::NativeText);
+  keys.replaceInStrings("Return", "Enter");  // the two Enter keys are one to the user
+  keys.removeDuplicates();
+  return keys.isEmpty() ? action.text() : action.text() + " (" + keys.join(", ") + ")";
+}
+
 }  // namespace
 
 TFrmMain::TFrmMain(EditorSetup setup, QWidget* parent)
@@ -55,7 +64,8 @@ TFrmMain::TFrmMain(EditorSetup setup, QWidget* parent)
           Guarded([this](Qt::MouseButton button, QPointF point, QPoint globalPoint) {
             iev_mainMouseDown(button, point, globalPoint);
           }));
-  connect(iev_main, &LayerView::layersChanged, this, [this] { UpdateActions(); });
+  iev_main->Model().AddListener([this](const LayerModel::Change&) { UpdateActions(); });
+  iev_main->setFocus();
   WatchCloseRequests();
   RunReportingErrors([this] { FormCreate(); });
   UpdateActions();
@@ -85,10 +95,18 @@ void TFrmMain::CreateActions() {
   make(act_rotate, "act_rotate", "Rotate Photo", "rotate", &TFrmMain::act_rotateExecute);
   make(act_save, "act_save", "Save and Exit", "save", &TFrmMain::act_saveExecute);
   make(tb_help, "tb_help", "Help", "help", &TFrmMain::tb_helpClick);
+  make(act_undo, "act_undo", "Undo", "undo", &TFrmMain::act_undoExecute);
+  make(act_redo, "act_redo", "Redo", "redo", &TFrmMain::act_redoExecute);
   act_delphoto->setShortcut(QKeySequence(Qt::Key_Delete));
   act_rotate->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
   act_rotate->setCheckable(true);
   act_rotate->setChecked(false);
+  act_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  act_redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  for (QAction* action : {act_addphotos, act_delphoto, act_addframe, act_rotate, act_undo,
+                          act_redo, act_save, tb_help}) {
+    action->setToolTip(ToolTipNamingKeys(*action));
+  }
 }
 
 void TFrmMain::CreateToolBar() {
@@ -103,6 +121,9 @@ void TFrmMain::CreateToolBar() {
   tb_main->addAction(act_addphotos);
   tb_main->addAction(act_delphoto);
   tb_main->addAction(act_addframe);
+  tb_main->addAction(act_rotate);
+  tb_main->addAction(act_undo);
+  tb_main->addAction(act_redo);
   tb_main->addAction(act_save);
   tb_main->addAction(tb_help);
   addToolBar(Qt::TopToolBarArea, tb_main);
@@ -114,12 +135,10 @@ void TFrmMain::CreatePopupMenu() {
   pm_main->addAction(act_addphotos);
   pm_main->addAction(act_delphoto);
   pm_main->addAction(act_addframe);
-  // Rotation is reached by Enter only; the menu's entry for it stays hidden, and a hidden entry
-  // of its own keeps act_rotate's key alive.
-  QAction* rotateEntry = pm_main->addAction(act_rotate->text());
-  rotateEntry->setObjectName("pm_rotate");
-  rotateEntry->setVisible(false);
-  connect(rotateEntry, &QAction::triggered, act_rotate, &QAction::trigger);
+  pm_main->addAction(act_rotate);
+  pm_main->addSeparator();
+  pm_main->addAction(act_undo);
+  pm_main->addAction(act_redo);
   pm_main->addSeparator();
   pm_main->addAction(act_save);
 }
@@ -161,7 +180,7 @@ void TFrmMain::LoadLayout(int id) {
   LoadLayoutLayers(layers, layout, setup_.programFolder + kPlaceholder, setup_.programFolder,
                    setup_.screen);
   layoutLoaded_ = true;
-  iev_main->Refresh();
+  iev_main->Model().Reset();  // the loaded layout is where undo stops
   DebugLog("layout " + std::to_string(id) + " loaded with " +
                  std::to_string(layers.Count() - 1) + " slots");
 }
@@ -171,6 +190,8 @@ void TFrmMain::UpdateActions() {
   act_delphoto->setEnabled(slot);
   act_addframe->setEnabled(slot);
   act_rotate->setEnabled(slot);
+  act_undo->setEnabled(iev_main->Model().CanUndo());
+  act_redo->setEnabled(iev_main->Model().CanRedo());
 }
 
 void TFrmMain::act_addphotosExecute() {
@@ -178,22 +199,20 @@ void TFrmMain::act_addphotosExecute() {
 }
 
 void TFrmMain::AddPhotoSlot(const std::string& imageFile) {
-  struct RefreshAfter {
-    TFrmMain* window;
-    ~RefreshAfter() {
-      window->iev_main->Refresh();
-      window->UpdateActions();
-    }
-  } refresh{this};
-  pictaro::AddPhotoSlot(iev_main->Layers(), imageFile);
+  iev_main->Model().AddSlot([&](LayerStack& layers) {
+    pictaro::AddPhotoSlot(layers, imageFile);
+    PlaceNewSlot(layers, layers.Count() - 1, setup_.screen);
+  });
 }
 
 void TFrmMain::act_delphotoExecute() {
-  LayerStack& layers = iev_main->Layers();
-  if (layers.CurrentIndex() > 0) layers.Remove(layers.CurrentIndex());
-  iev_main->Refresh();
-  UpdateActions();
+  LayerModel& model = iev_main->Model();
+  model.DeleteSlot(model.Layers().CurrentIndex());
 }
+
+void TFrmMain::act_undoExecute() { iev_main->Model().Undo(); }
+
+void TFrmMain::act_redoExecute() { iev_main->Model().Redo(); }
 
 void TFrmMain::act_addframeExecute() {
   if (iev_main->Layers().CurrentIndex() <= 0) return;
@@ -224,11 +243,9 @@ void TFrmMain::tb_helpClick() {
 
 void TFrmMain::iev_mainMouseDown(Qt::MouseButton button, QPointF point, QPoint globalPoint) {
   if (button != Qt::RightButton) return;
-  LayerStack& layers = iev_main->Layers();
-  const int found = layers.FindLayerAt(point.x(), point.y());
-  layers.SetCurrent(found > 0 ? found : 0);
-  iev_main->Refresh();
-  UpdateActions();
+  LayerModel& model = iev_main->Model();
+  const int found = model.Layers().FindLayerAt(point.x(), point.y());
+  model.Select(found > 0 ? found : 0);
   pm_main->popup(globalPoint);
 }
 

@@ -39,6 +39,8 @@ class TFrmMain : public QMainWindow {
   void act_addframeExecute();
   void act_rotateExecute();
   void act_saveExecute();
+  void act_undoExecute();
+  void act_redoExecute();
   void tb_helpClick();
 
   // Adds one slot showing `imageFile`.
@@ -77,6 +79,8 @@ class TFrmMain : public QMainWindow {
   QAction* act_addframe = nullptr;
   QAction* act_rotate = nullptr;
   QAction* act_save = nullptr;
+  QAction* act_undo = nullptr;
+  QAction* act_redo = nullptr;
   QAction* tb_help = nullptr;
   std::unique_ptr<SignalWatch> signalWatch_;
   QSocketNotifier* signalNotifier_ = nullptr;

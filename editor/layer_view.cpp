@@ -6,6 +6,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPen>
 #include <algorithm>
@@ -43,6 +44,7 @@ LayerView::LayerView(QWidget* parent) : QGraphicsView(parent), scene_(new QGraph
   hintBox_->setZValue(kHintZ);
   hint_ = new QGraphicsSimpleTextItem(hintBox_);
   hintBox_->hide();
+  model_.AddListener([this](const LayerModel::Change&) { Refresh(); });
   Refresh();
 }
 
@@ -58,8 +60,8 @@ void LayerView::SetFitToWindow(bool on) {
 
 void LayerView::Refresh() {
   std::unordered_set<std::uint64_t> alive;
-  for (int i = 0; i < layers_.Count(); ++i) {
-    const EditorLayer& layer = layers_.Layer(i);
+  for (int i = 0; i < Layers().Count(); ++i) {
+    const EditorLayer& layer = Layers().Layer(i);
     alive.insert(layer.id);
     Shown& shown = shown_[layer.id];
     if (shown.item == nullptr) {
@@ -78,7 +80,7 @@ void LayerView::Refresh() {
       ++it;
     }
   }
-  const EditorLayer& background = layers_.Layer(0);
+  const EditorLayer& background = Layers().Layer(0);
   scene_->setSceneRect(0, 0, std::max(background.EffectiveWidth(), 1),
                        std::max(background.EffectiveHeight(), 1));
   UpdateSelection();
@@ -86,9 +88,9 @@ void LayerView::Refresh() {
 }
 
 void LayerView::SyncItem(int index, Shown& shown) {
-  const EditorLayer& layer = layers_.Layer(index);
-  const int maskIndex = layers_.MaskOf(index);
-  const std::uint64_t maskRevision = maskIndex >= 0 ? layers_.Layer(maskIndex).revision : 0;
+  const EditorLayer& layer = Layers().Layer(index);
+  const int maskIndex = Layers().MaskOf(index);
+  const std::uint64_t maskRevision = maskIndex >= 0 ? Layers().Layer(maskIndex).revision : 0;
   const QSize size(layer.EffectiveWidth(), layer.EffectiveHeight());
   const bool pixelsChanged = shown.revision != layer.revision || shown.maskRevision != maskRevision;
   if (pixelsChanged) {
@@ -97,7 +99,7 @@ void LayerView::SyncItem(int index, Shown& shown) {
     shown.scaledTo = QSize();
     if (maskIndex >= 0) {
       // Masked layers are small previews: the model cuts them at their shown size.
-      shown.original = QPixmap::fromImage(ToQImage(layers_.ShownBitmap(index)));
+      shown.original = QPixmap::fromImage(ToQImage(Layers().ShownBitmap(index)));
     } else {
       shown.original = QPixmap::fromImage(ToQImage(layer.bitmap));
     }
@@ -116,7 +118,7 @@ void LayerView::SyncItem(int index, Shown& shown) {
 }
 
 void LayerView::PlaceItem(int index, Shown& shown) {
-  const EditorLayer& layer = layers_.Layer(index);
+  const EditorLayer& layer = Layers().Layer(index);
   const QPixmap pixmap = shown.item->pixmap();
   const double w = layer.EffectiveWidth(), h = layer.EffectiveHeight();
   QTransform stretch;
@@ -133,20 +135,13 @@ void LayerView::PlaceItem(int index, Shown& shown) {
 }
 
 QRectF LayerView::LayerBox(int index) const {
-  const EditorLayer& layer = layers_.Layer(index);
+  const EditorLayer& layer = Layers().Layer(index);
   return QRectF(layer.left, layer.top, layer.EffectiveWidth(), layer.EffectiveHeight());
-}
-
-std::array<QPointF, 8> LayerView::GripCentres(const QRectF& box) {
-  const double l = box.left(), t = box.top(), r = box.right(), b = box.bottom();
-  const double mx = box.center().x(), my = box.center().y();
-  return {QPointF(l, t), QPointF(mx, t), QPointF(r, t), QPointF(r, my),
-          QPointF(r, b), QPointF(mx, b), QPointF(l, b), QPointF(l, my)};
 }
 
 void LayerView::UpdateSelection() {
   for (QGraphicsItem* child : selection_->childItems()) delete child;
-  const int current = layers_.CurrentIndex();
+  const int current = Layers().CurrentIndex();
   if (!mouseEditing_ || current <= 0) return;
   const QRectF box = LayerBox(current);
   auto* outline = new QGraphicsRectItem(QRectF(0, 0, box.width(), box.height()));
@@ -156,14 +151,14 @@ void LayerView::UpdateSelection() {
   outline->setPen(dashed);
   outline->setPos(box.topLeft());
   outline->setTransformOriginPoint(box.width() / 2, box.height() / 2);
-  outline->setRotation(-layers_.Layer(current).angle);
+  outline->setRotation(-Layers().Layer(current).angle);
   selection_->addToGroup(outline);
-  if (mode_ != Mode::kMoveResize) return;
+  if (mode_ != Mode::kMoveResize || Layers().Layer(current).angle != 0) return;
   QPen gripPen(Qt::black);
   gripPen.setCosmetic(true);
-  for (const QPointF& centre : GripCentres(box)) {
+  for (const PointF& centre : GripCentres(box.left(), box.top(), box.width(), box.height())) {
     // Teal brush in the clear style: only the black circle shows.
-    auto* grip = new QGraphicsEllipseItem(centre.x() - kGripRadius, centre.y() - kGripRadius,
+    auto* grip = new QGraphicsEllipseItem(centre.x - kGripRadius, centre.y - kGripRadius,
                                           2 * kGripRadius, 2 * kGripRadius);
     grip->setPen(gripPen);
     grip->setBrush(QBrush(QColor(0, 128, 128), Qt::NoBrush));
@@ -173,6 +168,7 @@ void LayerView::UpdateSelection() {
 
 void LayerView::SetMode(Mode mode) {
   if (mode == mode_) return;
+  if (model_.InGesture()) model_.EndGesture();
   drag_ = Drag::kNone;
   mode_ = mode;
   // The turn stays an angle on the layer in both modes: the layout keeps it.
@@ -189,12 +185,14 @@ void LayerView::resizeEvent(QResizeEvent* event) {
 }
 
 int LayerView::GripAt(QPointF point) const {
-  const int current = layers_.CurrentIndex();
-  if (current <= 0 || mode_ != Mode::kMoveResize || layers_.Layer(current).angle != 0) return -1;
-  const auto centres = GripCentres(LayerBox(current));
-  for (int i = 0; i < 8; ++i) {
-    const QPointF d = point - centres[i];
-    if (d.x() * d.x() + d.y() * d.y() <= (kGripRadius + 1) * (kGripRadius + 1)) return i;
+  const int current = Layers().CurrentIndex();
+  // A turned slot has no grips: its box is not where its picture shows.
+  if (current <= 0 || mode_ != Mode::kMoveResize || Layers().Layer(current).angle != 0) return -1;
+  const QRectF box = LayerBox(current);
+  const auto centres = GripCentres(box.left(), box.top(), box.width(), box.height());
+  for (int i = 0; i < kGripCount; ++i) {
+    const double dx = point.x() - centres[i].x, dy = point.y() - centres[i].y;
+    if (dx * dx + dy * dy <= (kGripRadius + 1) * (kGripRadius + 1)) return i;
   }
   return -1;
 }
@@ -212,81 +210,66 @@ void LayerView::mousePressEvent(QMouseEvent* event) {
   const QPointF point = mapToScene(event->position().toPoint());
   emit layerMouseDown(event->button(), point, event->globalPosition().toPoint());
   if (!mouseEditing_ || event->button() != Qt::LeftButton) return;
+  if (model_.InGesture()) model_.EndGesture();
   pressPoint_ = point;
   grip_ = GripAt(point);
-  if (grip_ < 0) {
-    const int found = layers_.FindLayerAt(point.x(), point.y());
-    layers_.SetCurrent(std::max(found, 0));
-  }
-  dragLayer_ = layers_.CurrentIndex();
-  startBox_ = LayerBox(dragLayer_);
-  startAngle_ = layers_.Layer(dragLayer_).angle;
+  if (grip_ < 0) model_.Select(std::max(Layers().FindLayerAt(point.x(), point.y()), 0));
+  dragLayer_ = Layers().CurrentIndex();
+  start_ = SlotGeometry::Of(Layers().Layer(dragLayer_));
   if (dragLayer_ <= 0) {
     drag_ = Drag::kNone;
-  } else if (mode_ == Mode::kRotate) {
+    return;
+  }
+  if (mode_ == Mode::kRotate) {
     drag_ = Drag::kRotate;
   } else {
     drag_ = grip_ >= 0 ? Drag::kResize : Drag::kMove;
   }
-  UpdateSelection();
-  emit layersChanged();
+  model_.BeginGesture(dragLayer_);
 }
 
-void LayerView::Resize(QPointF point) {
-  const Bitmap& bitmap = layers_.Layer(dragLayer_).bitmap;
-  const double ratio = bitmap.width() > 0 ? static_cast<double>(bitmap.height()) / bitmap.width()
-                                          : startBox_.height() / std::max(startBox_.width(), 1.0);
+SlotGeometry LayerView::DraggedTo(QPointF point) const {
   const QPointF delta = point - pressPoint_;
-  const bool leftSide = grip_ == 0 || grip_ == 6 || grip_ == 7;
-  const bool topSide = grip_ <= 2;
-  double width;
-  if (grip_ == 1 || grip_ == 5) {
-    const double height = startBox_.height() + (grip_ == 1 ? -delta.y() : delta.y());
-    width = ratio > 0 ? height / ratio : startBox_.width();
-  } else {
-    width = startBox_.width() + (leftSide ? -delta.x() : delta.x());
-  }
-  const int w = std::max(1, static_cast<int>(std::lround(width)));
-  const int h = std::max(1, static_cast<int>(std::lround(w * ratio)));
-  const int left = leftSide ? static_cast<int>(std::lround(startBox_.right())) - w
-                            : static_cast<int>(startBox_.left());
-  const int top = topSide ? static_cast<int>(std::lround(startBox_.bottom())) - h
-                          : static_cast<int>(startBox_.top());
-  layers_.SetDisplaySize(dragLayer_, w, h);
-  layers_.SetPosition(dragLayer_, left, top);
-  ShowHint(QString("%1 x %2").arg(w).arg(h), point);
-}
-
-void LayerView::mouseMoveEvent(QMouseEvent* event) {
-  if (drag_ == Drag::kNone || dragLayer_ >= layers_.Count()) return;
-  const QPointF point = mapToScene(event->position().toPoint());
+  SlotGeometry moved = start_;
   switch (drag_) {
-    case Drag::kMove: {
-      const QPointF delta = point - pressPoint_;
-      const int left = static_cast<int>(std::lround(startBox_.left() + delta.x()));
-      const int top = static_cast<int>(std::lround(startBox_.top() + delta.y()));
-      layers_.SetPosition(dragLayer_, left, top);
-      const EditorLayer& layer = layers_.Layer(dragLayer_);
-      ShowHint(QString("%1, %2  (%3 x %4)")
-                   .arg(left).arg(top).arg(layer.EffectiveWidth()).arg(layer.EffectiveHeight()),
-               point);
+    case Drag::kMove:
+      moved.left = static_cast<std::int32_t>(std::lround(start_.left + delta.x()));
+      moved.top = static_cast<std::int32_t>(std::lround(start_.top + delta.y()));
+      break;
+    case Drag::kResize: {
+      const Bitmap& bitmap = Layers().Layer(dragLayer_).bitmap;
+      const double ratio = bitmap.width() > 0 ? static_cast<double>(bitmap.height()) / bitmap.width() : 0;
+      moved = ResizeByGrip(start_, static_cast<Grip>(grip_), delta.x(), delta.y(), ratio);
       break;
     }
-    case Drag::kResize:
-      Resize(point);
-      break;
     case Drag::kRotate: {
-      const QPointF centre = startBox_.center();
-      double angle = startAngle_ + ScreenAngle(centre, point) - ScreenAngle(centre, pressPoint_);
-      angle = std::remainder(angle, 360.0);
-      layers_.SetAngle(dragLayer_, angle);
-      ShowHint(QString::number(angle, 'f', 1) + QChar(0x00B0), point);
+      const QPointF centre(start_.left + start_.width / 2.0, start_.top + start_.height / 2.0);
+      const double turn = ScreenAngle(centre, point) - ScreenAngle(centre, pressPoint_);
+      moved.angle = std::remainder(start_.angle + turn, 360.0);
       break;
     }
     case Drag::kNone:
       break;
   }
-  Shown& shown = shown_[layers_.Layer(dragLayer_).id];
+  return moved;
+}
+
+void LayerView::mouseMoveEvent(QMouseEvent* event) {
+  if (drag_ == Drag::kNone || dragLayer_ >= Layers().Count()) return;
+  const QPointF point = mapToScene(event->position().toPoint());
+  const SlotGeometry moved = DraggedTo(point);
+  model_.PreviewGeometry(moved);
+  if (drag_ == Drag::kRotate) {
+    ShowHint(QString::number(moved.angle, 'f', 1) + QChar(0x00B0), point);
+  } else if (drag_ == Drag::kResize) {
+    ShowHint(QString("%1 x %2").arg(moved.width).arg(moved.height), point);
+  } else {
+    ShowHint(QString("%1, %2  (%3 x %4)")
+                 .arg(moved.left).arg(moved.top).arg(moved.width).arg(moved.height),
+             point);
+  }
+  // Only the dragged layer's item moves; the model announces the gesture when it ends.
+  Shown& shown = shown_[Layers().Layer(dragLayer_).id];
   if (shown.item != nullptr) PlaceItem(dragLayer_, shown);
   UpdateSelection();
 }
@@ -296,8 +279,29 @@ void LayerView::mouseReleaseEvent(QMouseEvent* event) {
   if (drag_ == Drag::kNone) return;
   drag_ = Drag::kNone;
   hintBox_->hide();
-  Refresh();
-  emit layersChanged();
+  model_.EndGesture();
+}
+
+void LayerView::keyPressEvent(QKeyEvent* event) {
+  const int current = Layers().CurrentIndex();
+  int dx = 0, dy = 0;
+  switch (event->key()) {
+    case Qt::Key_Left: dx = -1; break;
+    case Qt::Key_Right: dx = 1; break;
+    case Qt::Key_Up: dy = -1; break;
+    case Qt::Key_Down: dy = 1; break;
+    default: break;
+  }
+  if (!mouseEditing_ || current <= 0 || (dx == 0 && dy == 0) || drag_ != Drag::kNone) {
+    QGraphicsView::keyPressEvent(event);
+    return;
+  }
+  const int step = event->modifiers().testFlag(Qt::ShiftModifier) ? kShiftArrowStep : kArrowStep;
+  SlotGeometry moved = SlotGeometry::Of(Layers().Layer(current));
+  moved.left = static_cast<std::int32_t>(std::int64_t{moved.left} + dx * step);
+  moved.top = static_cast<std::int32_t>(std::int64_t{moved.top} + dy * step);
+  model_.SetGeometry(current, moved);
+  event->accept();
 }
 
 }  // namespace pictaro

@@ -1,8 +1,10 @@
 #pragma once
-// The layered view: draws a LayerStack and turns mouse gestures into its operations. In
+// The layered view: draws a LayerModel and turns mouse gestures and keys into its commands. In
 // move-and-resize mode a press selects the layer under the pointer, a drag moves it and a drag on
 // one of the eight grips resizes it with the bitmap's proportions; in rotate mode a drag turns the
-// selected layer about its middle. The size, position or angle shows as a hint while dragging.
+// selected layer about its middle. Each drag is one command. The size, position or angle shows
+// as a hint while dragging. The arrow keys move the selected slot by 1 pixel, 10 with Shift.
+// The view redraws whenever the model announces a change.
 //
 // Each layer is one scene item whose pixmap is made once per pixel change and size, so moving one
 // slot over a full-screen background repaints only what it uncovers.
@@ -11,7 +13,8 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "editor/layers/layer_stack.h"
+#include "editor/layers/grips.h"
+#include "editor/layers/layer_model.h"
 
 class QGraphicsPixmapItem;
 class QGraphicsRectItem;
@@ -32,8 +35,10 @@ class LayerView : public QGraphicsView {
   explicit LayerView(QWidget* parent = nullptr);
   ~LayerView() override;
 
-  LayerStack& Layers() { return layers_; }
-  const LayerStack& Layers() const { return layers_; }
+  LayerModel& Model() { return model_; }
+  const LayerStack& Layers() const { return model_.Layers(); }
+  // The stack itself, for loading and previews (no history; Refresh() by hand).
+  LayerStack& Layers() { return model_.Stack(); }
 
   // Brings the drawing up to date with the layers after they were changed from outside.
   void Refresh();
@@ -47,20 +52,20 @@ class LayerView : public QGraphicsView {
   // On: the background layer is scaled to fit the window; off: 100 % with scroll bars.
   void SetFitToWindow(bool on);
 
-  // The grip centres of a layer's box, clockwise from the top-left corner.
-  static std::array<QPointF, 8> GripCentres(const QRectF& box);
+  // The arrow keys' steps.
+  static constexpr int kArrowStep = 1;
+  static constexpr int kShiftArrowStep = 10;
 
  signals:
   // A mouse button went down at a point of the layers.
   void layerMouseDown(Qt::MouseButton button, QPointF point, QPoint globalPoint);
-  // The current layer or a layer's geometry changed through the mouse.
-  void layersChanged();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   struct Shown {
@@ -78,10 +83,10 @@ class LayerView : public QGraphicsView {
   void ShowHint(const QString& text, QPointF near);
   int GripAt(QPointF point) const;
   QRectF LayerBox(int index) const;
-  void Resize(QPointF point);
   void FitIfWanted();
+  SlotGeometry DraggedTo(QPointF point) const;
 
-  LayerStack layers_;
+  LayerModel model_;
   QGraphicsScene* scene_;
   std::unordered_map<std::uint64_t, Shown> shown_;
   QGraphicsItemGroup* selection_ = nullptr;
@@ -95,8 +100,7 @@ class LayerView : public QGraphicsView {
   int dragLayer_ = -1;
   int grip_ = -1;
   QPointF pressPoint_;
-  QRectF startBox_;
-  double startAngle_ = 0;
+  SlotGeometry start_;
 };
 
 }  // namespace pictaro

@@ -22,7 +22,7 @@ for name in pictaro pictaro-editor; do
   done
 done
 
-for action in addphotos delphoto addframe rotate save help; do
+for action in addphotos delphoto addframe rotate save help undo redo; do
   rsvg-convert -w 32 -h 32 "$here/svg/toolbar/$action.svg" -o "$out/toolbar/$action.png"
   convert "$out/toolbar/$action.png" -colorspace Gray -colorspace sRGB \
     -channel A -evaluate multiply 0.45 +channel -fill white -colorize 25% \

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "model/core/error.h"
@@ -74,6 +76,40 @@ void LayerStack::Remove(int index) {
     current_ -= removed;
   } else if (current_ >= index) {
     current_ = std::min(index, Count() - 1);
+  }
+}
+
+void LayerStack::PutLayer(int index, EditorLayer layer) {
+  if (index < 0 || index > Count()) return;
+  layers_.insert(layers_.begin() + index, std::move(layer));
+  current_ = index;
+}
+
+EditorLayer LayerStack::TakeLayer(int index) {
+  if (Count() < 2) throw std::out_of_range("the background layer stays");
+  EditorLayer taken = std::move(layers_.at(index));
+  layers_.erase(layers_.begin() + index);
+  if (current_ > index) {
+    --current_;
+  } else if (current_ == index) {
+    current_ = std::min(index, Count() - 1);
+  }
+  return taken;
+}
+
+void LayerStack::ReplaceLayer(int index, EditorLayer layer) { layers_.at(index) = std::move(layer); }
+
+void LayerStack::MoveLayer(int from, int to) {
+  const std::uint64_t currentId = Current().id;
+  EditorLayer moved = std::move(layers_.at(from));
+  layers_.erase(layers_.begin() + from);
+  if (to < 0 || to > Count()) {
+    layers_.insert(layers_.begin() + from, std::move(moved));
+    throw std::out_of_range("no layer position " + std::to_string(to));
+  }
+  layers_.insert(layers_.begin() + to, std::move(moved));
+  for (int i = 0; i < Count(); ++i) {
+    if (layers_[i].id == currentId) current_ = i;
   }
 }
 

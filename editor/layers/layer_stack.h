@@ -72,6 +72,18 @@ class LayerStack {
   // layer now at min(index, Count() - 1) becomes current.
   void Remove(int index);
 
+  // ---- whole layers, as the edit history keeps them (id and revision unchanged) ----
+  // Puts `layer` at `index` (0..Count()) and makes it current; ignored out of range.
+  void PutLayer(int index, EditorLayer layer);
+  // Takes layer `index` out alone (a mask above it stays) and returns it; the current layer moves
+  // as Remove says. Throws std::out_of_range out of range or for the last layer.
+  EditorLayer TakeLayer(int index);
+  // Layer `index` replaced as a whole. Throws std::out_of_range.
+  void ReplaceLayer(int index, EditorLayer layer);
+  // Moves layer `from` to position `to` (both 0..Count() - 1); the current layer stays the same
+  // layer. Throws std::out_of_range.
+  void MoveLayer(int from, int to);
+
   // ---- attributes of layer `index` (out of range throws std::out_of_range) ----
   void SetPosition(int index, std::int32_t left, std::int32_t top);
   void SetDisplaySize(int index, std::int32_t width, std::int32_t height);

@@ -1,6 +1,8 @@
 #include "editor/layers/layout_layers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "model/core/file_io.h"
 #include "model/imaging/framed_photo.h"
@@ -71,6 +73,43 @@ void SaveLayoutLayers(const LayerStack& layers, TLayersInfo& layout, ScreenSize 
   layout.SetOffsetX(offsets.x);
   layout.SetOffsetY(offsets.y);
   save.commit();
+}
+
+void PlaceNewSlot(LayerStack& layers, int index, ScreenSize screen) {
+  const EditorLayer& slot = layers.Layer(index);
+  const std::int32_t w = slot.EffectiveWidth(), h = slot.EffectiveHeight();
+  std::vector<ScreenBox> taken;
+  for (int i = 1; i < layers.Count(); ++i) {
+    if (i == index) continue;
+    const EditorLayer& other = layers.Layer(i);
+    taken.push_back(LayoutSlot::FromBox({other.left, other.top, other.EffectiveWidth(),
+                                         other.EffectiveHeight()},
+                                        screen.width, "", other.angle)
+                        .TurnedBounds(screen.width));
+  }
+  const auto overlaps = [&](std::int64_t left, std::int64_t top) {
+    return std::any_of(taken.begin(), taken.end(), [&](const ScreenBox& box) {
+      return left < std::int64_t{box.left} + box.width && box.left < left + w &&
+             top < std::int64_t{box.top} + box.height && box.top < top + h;
+    });
+  };
+  const std::int64_t cornerLeft = std::max<std::int64_t>(0, std::int64_t{screen.width} - kNewSlotMargin - w);
+  const std::int64_t cornerTop = kNewSlotMargin;
+  std::int64_t bestLeft = cornerLeft, bestTop = cornerTop;
+  double bestDistance = -1;
+  for (std::int64_t top = cornerTop; top + h <= screen.height; top += kNewSlotStep) {
+    if (bestDistance >= 0 && top - cornerTop >= bestDistance) break;  // every row below is further
+    for (std::int64_t left = cornerLeft; left >= 0; left -= kNewSlotStep) {
+      const double distance = std::hypot(double(cornerLeft - left), double(top - cornerTop));
+      if (bestDistance >= 0 && distance >= bestDistance) break;  // further along this row
+      if (!overlaps(left, top)) {
+        bestDistance = distance;
+        bestLeft = left;
+        bestTop = top;
+      }
+    }
+  }
+  layers.SetPosition(index, static_cast<std::int32_t>(bestLeft), static_cast<std::int32_t>(bestTop));
 }
 
 void AddPhotoSlot(LayerStack& layers, const std::string& imageFile) {

@@ -35,6 +35,14 @@ void LoadLayoutLayers(LayerStack& layers, const TLayersInfo& layout, const std::
 // written once, atomically. Throws FileError when it cannot be written.
 void SaveLayoutLayers(const LayerStack& layers, TLayersInfo& layout, ScreenSize screen);
 
+// Moves slot `index` to the free place nearest the album's corner at the screen's top-right: a
+// gap of kNewSlotMargin from the screen's top and right edges, on a grid of kNewSlotStep pixels,
+// where its box overlaps no other slot's (turned) bounds and lies on the screen. Without such a
+// place it goes to that corner all the same, where it is seen.
+inline constexpr std::int32_t kNewSlotMargin = 16;
+inline constexpr std::int32_t kNewSlotStep = 8;
+void PlaceNewSlot(LayerStack& layers, int index, ScreenSize screen);
+
 // Adds a slot showing `imageFile` at (0, 0) without frame, shrunk to fit 200 x 200 with its
 // proportions when larger. Throws FileError when the image cannot be opened; the new, blank
 // layer then stays.

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
 
 #include "editor/error_report.h"
 #include "editor/layer_view.h"
@@ -79,8 +80,14 @@ TEST_F(FrmMainTest, ToolBarAndPopupMenuHoldTheCommandsInOrder) {
   EXPECT_EQ(toolBar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
   QStringList captions;
   for (QAction* action : toolBar->actions()) captions << action->text();
-  EXPECT_EQ(captions, QStringList({"Add Photo", "Delete Photo", "Add Frame", "Save and Exit", "Help"}));
-  EXPECT_FALSE(toolBar->actions().first()->icon().isNull());
+  EXPECT_EQ(captions, QStringList({"Add Photo", "Delete Photo", "Add Frame", "Rotate Photo", "Undo",
+                                   "Redo", "Save and Exit", "Help"}));
+  for (QAction* action : toolBar->actions()) EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+  // The tips name the keys.
+  QStringList tips;
+  for (QAction* action : toolBar->actions()) tips << action->toolTip();
+  EXPECT_EQ(tips, QStringList({"Add Photo", "Delete Photo (Del)", "Add Frame", "Rotate Photo (Enter)",
+                               "Undo (Ctrl+Z)", "Redo (Ctrl+Shift+Z, Ctrl+Y)", "Save and Exit", "Help"}));
 
   auto* menu = window.findChild<QMenu*>("pm_main");
   ASSERT_NE(menu, nullptr);
@@ -88,8 +95,8 @@ TEST_F(FrmMainTest, ToolBarAndPopupMenuHoldTheCommandsInOrder) {
   for (QAction* action : menu->actions()) {
     entries << (action->isSeparator() ? "-" : action->text() + (action->isVisible() ? "" : "(hidden)"));
   }
-  EXPECT_EQ(entries, QStringList({"Add Photo", "Delete Photo", "Add Frame", "Rotate Photo(hidden)", "-",
-                                  "Save and Exit"}));
+  EXPECT_EQ(entries, QStringList({"Add Photo", "Delete Photo", "Add Frame", "Rotate Photo", "-", "Undo",
+                                  "Redo", "-", "Save and Exit"}));
   EXPECT_EQ(Action(window, "act_delphoto")->shortcut(), QKeySequence(Qt::Key_Delete));
   EXPECT_TRUE(Action(window, "act_rotate")->shortcuts().contains(QKeySequence(Qt::Key_Return)));
 }
@@ -147,10 +154,83 @@ TEST_F(FrmMainTest, DraggingASlotMovesItAndDraggingAGripResizesItInProportion) {
   EXPECT_EQ(slot.EffectiveWidth(), 300);
   EXPECT_EQ(slot.EffectiveHeight(), 225);
 
+  // Each drag is one step back, to the exact fields.
+  QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(slot.EffectiveWidth(), 200);
+  EXPECT_EQ(slot.left, 80);
+  QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(slot.left, 20);
+  EXPECT_EQ(slot.top, 40);
+  EXPECT_EQ(slot.displayWidth, 0);
+  EXPECT_FALSE(Action(window, "act_undo")->isEnabled());
+
   // A press beside every slot selects the background.
   QTest::mouseClick(viewport, Qt::LeftButton, {}, at(700, 450));
   EXPECT_EQ(view.Layers().CurrentIndex(), 0);
   EXPECT_FALSE(Action(window, "act_delphoto")->isEnabled());
+}
+
+TEST_F(FrmMainTest, UndoAndRedoByKeysAndButtonsEnabledOnlyWhenThereIsSomething) {
+  TFrmMain window(world.Setup());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  LayerView& view = window.View();
+  QAction* undo = Action(window, "act_undo");
+  QAction* redo = Action(window, "act_redo");
+  auto* toolBar = window.findChild<QToolBar*>("tb_main");
+  const auto button = [&](QAction* action) {
+    return qobject_cast<QToolButton*>(toolBar->widgetForAction(action));
+  };
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_FALSE(redo->isEnabled());
+  EXPECT_FALSE(button(undo)->isEnabled());
+
+  QTest::keyClick(&view, Qt::Key_Delete);
+  ASSERT_EQ(view.Layers().Count(), 2);
+  EXPECT_TRUE(button(undo)->isEnabled());
+  EXPECT_FALSE(button(redo)->isEnabled());
+
+  const struct { const char* what; std::function<void()> press; int count; } steps[] = {
+      {"Ctrl+Z", [&] { QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier); }, 3},
+      {"Ctrl+Shift+Z", [&] { QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }, 2},
+      {"the Undo button", [&] { QTest::mouseClick(button(undo), Qt::LeftButton); }, 3},
+      {"Ctrl+Y", [&] { QTest::keyClick(&view, Qt::Key_Y, Qt::ControlModifier); }, 2},
+      {"Ctrl+Z again", [&] { QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier); }, 3},
+      {"the Redo button", [&] { QTest::mouseClick(button(redo), Qt::LeftButton); }, 2},
+  };
+  for (const auto& step : steps) {
+    step.press();
+    EXPECT_EQ(view.Layers().Count(), step.count) << step.what;
+    EXPECT_EQ(undo->isEnabled(), step.count == 2) << step.what;
+    EXPECT_EQ(redo->isEnabled(), step.count == 3) << step.what;
+  }
+  // The restored slot is the one that was deleted, where it was.
+  QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(view.Layers().Layer(2).left, 420);
+  EXPECT_EQ(view.Layers().CurrentIndex(), 2);
+}
+
+TEST_F(FrmMainTest, ArrowKeysMoveTheSelectedSlotByOneOrTenWithShift) {
+  TFrmMain window(world.Setup());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  LayerView& view = window.View();
+  const EditorLayer& slot = view.Layers().Layer(2);  // selected, at (420, 400)
+  const struct { Qt::Key key; Qt::KeyboardModifiers modifiers; int left, top; } presses[] = {
+      {Qt::Key_Right, {}, 421, 400},  {Qt::Key_Down, {}, 421, 401},
+      {Qt::Key_Left, Qt::ShiftModifier, 411, 401}, {Qt::Key_Up, Qt::ShiftModifier, 411, 391},
+  };
+  for (const auto& press : presses) {
+    QTest::keyClick(&view, press.key, press.modifiers);
+    EXPECT_EQ(slot.left, press.left);
+    EXPECT_EQ(slot.top, press.top);
+  }
+  QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(slot.top, 401) << "each press is one step back";
+  // With the background selected the keys move nothing.
+  view.Model().Select(0);
+  QTest::keyClick(&view, Qt::Key_Left);
+  EXPECT_EQ(slot.left, 411);
 }
 
 TEST_F(FrmMainTest, ClosingSavesOnceAndTellsCorvana) {
@@ -176,7 +256,7 @@ TEST_F(FrmMainTest, DestroyingWithoutClosingSavesToo) {
   EXPECT_EQ(Key(3, "layer0", "b"), 225);
 }
 
-TEST_F(FrmMainTest, AddPhotoPlacesTheShrunkPlaceholderAtTheOrigin) {
+TEST_F(FrmMainTest, AddPhotoPlacesTheShrunkPlaceholderNearTheTopRightFreeOfOtherSlots) {
   TFrmMain window(world.Setup());
   Action(window, "act_addphotos")->trigger();
   const LayerStack& layers = window.View().Layers();
@@ -184,7 +264,11 @@ TEST_F(FrmMainTest, AddPhotoPlacesTheShrunkPlaceholderAtTheOrigin) {
   EXPECT_EQ(layers.CurrentIndex(), 3);
   EXPECT_EQ(layers.Current().EffectiveWidth(), 200);
   EXPECT_EQ(layers.Current().EffectiveHeight(), 150);
-  EXPECT_EQ(layers.Current().left, 0);
+  // The corner place (1704, 16) is under the slot at (1820, 20); the nearest free one is left of it.
+  EXPECT_EQ(layers.Current().left, 1616);
+  EXPECT_EQ(layers.Current().top, 16);
+  Action(window, "act_undo")->trigger();
+  EXPECT_EQ(layers.Count(), 3);
 }
 
 TEST_F(FrmMainTest, EnterTogglesRotateModeAndTheTurnIsSavedAsAnAngle) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 #include "model/core/error.h"
 #include "model/settings/ini_file.h"
@@ -152,6 +153,40 @@ TEST_F(LayoutLayersTest, DeletingEverySlotWritesZerosAndKeepsTheOldSections) {
   EXPECT_EQ(Key("main", "OffsetX"), 0);
   EXPECT_EQ(Key("main", "OffsetY"), 0);
   EXPECT_EQ(Key("layer1", "l"), 500);
+}
+
+TEST(PlaceNewSlot, NearestFreePlaceToTheTopRightCorner) {
+  struct Others { std::int32_t left, top, width, height; double angle; };
+  struct Case {
+    const char* what;
+    std::vector<Others> others;
+    std::int32_t width, height;
+    std::int32_t left, top;
+  } const cases[] = {
+      {"nothing there: the corner", {}, 200, 150, 1704, 16},
+      {"a low slot in the corner: right below it", {{1700, 0, 220, 100, 0}}, 200, 150, 1704, 104},
+      {"a tall slot in the corner: left of it", {{1700, 0, 220, 1080, 0}}, 200, 150, 1496, 16},
+      // 200 x 20 at (1780, 80) turned upright covers x 1870..1890, y -10..190; upright it would
+      // leave the corner free.
+      {"a turned slot counts as it shows", {{1780, 80, 200, 20, 90}}, 50, 50, 1814, 16},
+      {"no free place: the corner all the same", {{0, 0, 1920, 1080, 0}}, 200, 150, 1704, 16},
+      {"wider than the screen: the left edge", {}, 3000, 10, 0, 16},
+  };
+  for (const Case& c : cases) {
+    LayerStack layers;
+    layers.ResizeCanvas(kScreen.width, kScreen.height);
+    for (const Others& other : c.others) {
+      const int index = layers.Add();
+      layers.SetBitmap(index, Bitmap(other.width, other.height));
+      layers.SetPosition(index, other.left, other.top);
+      layers.SetAngle(index, other.angle);
+    }
+    const int index = layers.Add();
+    layers.SetBitmap(index, Bitmap(c.width, c.height));
+    PlaceNewSlot(layers, index, kScreen);
+    EXPECT_EQ(layers.Layer(index).left, c.left) << c.what;
+    EXPECT_EQ(layers.Layer(index).top, c.top) << c.what;
+  }
 }
 
 TEST_F(LayoutLayersTest, AddPhotoSlotShrinksLargePicturesTo200) {
