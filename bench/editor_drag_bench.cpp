@@ -222,11 +222,14 @@ class OpenEditor {
     }
   }
   void Move(QPoint to) { Send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton); }
-  // Ends the drag and puts the slot back where the drag found it.
+  // Ends the drag (one command in the undo history) and undoes it, which puts the slot back
+  // where the drag found it.
   void Release(QPoint at) {
     Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-    View().Layers().SetPosition(kDraggedSlot + 1, start_.x(), start_.y());
-    View().Refresh();
+    View().Model().Undo();
+    if (Dragged().left != start_.x() || Dragged().top != start_.y()) {
+      throw std::runtime_error("undo did not put the dragged slot back");
+    }
     QApplication::processEvents();
   }
 
