@@ -1,12 +1,13 @@
 #include "model/settings/initial_settings.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 #include <filesystem>
 #include <system_error>
 
 #include "model/core/error.h"
 #include "model/core/file_io.h"
-#include "model/core/rect.h"
 #include "model/settings/ini_file.h"
 #include "model/settings/layers_info.h"
 #include "model/settings/reg_config.h"
@@ -41,20 +42,31 @@ std::vector<InitialValue> InitialValues(const std::string& albumsFolder) {
 }
 
 
-struct FirstSlot {
-  TRect rect;        // l (distance from the right edge to the left edge), t, width, height
-  const char* frame;  // relative to the program folder
+struct ShippedSlot {
+  std::int32_t l, t, r, b;  // l: distance from the right edge to the left edge
+  const char* frame;        // relative to the program folder
+  double rot = 0;           // degrees counter-clockwise
 };
 
-// A loose collage in the top-right corner, 40 px from both edges, inside 1280 x 800: a large
-// landscape in oak, a polaroid portrait to its left, an oval below the first, a walnut landscape
-// below the portrait and a small cream mat at the bottom right.
-constexpr FirstSlot kFirstLayout[] = {
-    {{360, 40, 320, 240}, "Frames/Classic/oak.png"},     // x 920..1240, y 40..280
-    {{560, 60, 180, 240}, "Frames/Modern/polaroid.png"},  // x 720..900,  y 60..300
-    {{240, 300, 200, 200}, "Frames/Soft/oval.png"},      // x 1040..1240, y 300..500
-    {{520, 320, 260, 195}, "Frames/Classic/walnut.png"},  // x 760..1020, y 320..515
-    {{200, 520, 160, 120}, "Frames/Mats/cream.png"},     // x 1080..1240, y 520..640
+// Both layouts sit in the top-right corner, 40 px from both edges, inside 1280 x 800.
+
+// A loose collage: a large landscape in oak, a polaroid portrait to its left, an oval below the
+// first, a walnut landscape below the portrait and a small cream mat at the bottom right.
+constexpr ShippedSlot kFirstLayout[] = {
+    {360, 40, 320, 240, "Frames/Classic/oak.png"},     // x 920..1240, y 40..280
+    {560, 60, 180, 240, "Frames/Modern/polaroid.png"},  // x 720..900,  y 60..300
+    {240, 300, 200, 200, "Frames/Soft/oval.png"},      // x 1040..1240, y 300..500
+    {520, 320, 260, 195, "Frames/Classic/walnut.png"},  // x 760..1020, y 320..515
+    {200, 520, 160, 120, "Frames/Mats/cream.png"},     // x 1080..1240, y 520..640
+};
+
+// Prints dropped on a table: every slot a little turned, overlapping its neighbours.
+constexpr ShippedSlot kScatteredLayout[] = {
+    {330, 60, 240, 280, "Frames/Modern/polaroid.png", 7},    // x 950..1190
+    {560, 90, 240, 280, "Frames/Modern/polaroid.png", -9},   // x 720..960
+    {310, 350, 250, 190, "Frames/Modern/rounded.png", -5},   // x 970..1220
+    {560, 380, 260, 195, "Frames/Classic/metal.png", 11},    // x 720..980
+    {420, 560, 220, 165, "Frames/Mats/sage.png", -14},       // x 860..1080
 };
 
 std::string WithSlash(std::string folder) {
@@ -62,33 +74,31 @@ std::string WithSlash(std::string folder) {
   return folder;
 }
 
-void WriteFirstLayout(const std::string& path, const std::string& programFolder) {
+template <std::size_t N>
+void WriteShippedLayout(const std::string& path, const std::string& programFolder,
+                        const ShippedSlot (&shipped)[N]) {
+  std::vector<LayoutSlot> slots;
+  for (const ShippedSlot& slot : shipped) {
+    const bool framed = !programFolder.empty() && FileExists(programFolder + slot.frame);
+    slots.push_back({slot.l, slot.t, slot.r, slot.b, framed ? slot.frame : "", slot.rot});
+  }
+  const AlbumOffsets offsets = OffsetsOfSlots(slots, 1280, 800);
   TLayersInfo layout(path);
   IniFile::Batch save = layout.BeginSave();
-  const int count = static_cast<int>(std::size(kFirstLayout));
-  int offsetX = kFirstLayout[0].rect.left - kFirstLayout[0].rect.right;
-  int offsetY = kFirstLayout[0].rect.top;
-  for (const FirstSlot& slot : kFirstLayout) {
-    offsetX = std::min(offsetX, slot.rect.left - slot.rect.right);
-    offsetY = std::min(offsetY, slot.rect.top);
-  }
-  layout.SetLayersCount(count);
-  layout.SetOffsetX(offsetX);
-  layout.SetOffsetY(offsetY);
-  for (int i = 0; i < count; ++i) {
-    const FirstSlot& slot = kFirstLayout[i];
-    const bool framed = !programFolder.empty() && FileExists(programFolder + slot.frame);
-    layout.WriteLayer(i, slot.rect, framed ? slot.frame : "");
-  }
+  layout.SetLayersCount(static_cast<int>(slots.size()));
+  layout.SetOffsetX(offsets.x);
+  layout.SetOffsetY(offsets.y);
+  for (std::size_t i = 0; i < slots.size(); ++i) layout.WriteSlot(static_cast<int>(i), slots[i]);
   save.commit();
 }
 
 void WriteAlbumsIni(const std::string& path) {
   IniFile ini(path);
   IniFile::Batch save(ini);
-  ini.writeInteger("main", "LastId", 1);  // "main" first: the layout list skips the first section
+  ini.writeInteger("main", "LastId", 2);  // "main" first: the layout list skips the first section
   ini.writeInteger("main", "CurrentAlbumId", 1);
   ini.writeString("1", "Name", kFirstLayoutName);
+  ini.writeString("2", "Name", kScatteredLayoutName);
   save.commit();
 }
 
@@ -114,8 +124,10 @@ InitialSettingsResult InstallInitialSettings(RegistryStore& store,
   std::filesystem::create_directories(folder, error);
   if (error) throw Error("Cannot create the albums folder " + folder + ": " + error.message());
   const std::string firstLayout = folder + "1.ini";
-  if (!FileExists(firstLayout))
-    WriteFirstLayout(firstLayout, programFolder.empty() ? programFolder : WithSlash(programFolder));
+  const std::string program = programFolder.empty() ? programFolder : WithSlash(programFolder);
+  if (!FileExists(firstLayout)) WriteShippedLayout(firstLayout, program, kFirstLayout);
+  const std::string scatteredLayout = folder + "2.ini";
+  if (!FileExists(scatteredLayout)) WriteShippedLayout(scatteredLayout, program, kScatteredLayout);
   WriteAlbumsIni(albumsIni);
   result.createdAlbums = true;
   return result;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "model/core/error.h"
@@ -47,10 +49,11 @@ TEST_F(InitialSettingsTest, NewUserGetsEveryValueAndAFirstLayout) {
   EXPECT_FALSE(config.GetUsingPhotos());
 
   TAlbums albums(Albums() + "Albums.ini");
-  EXPECT_EQ(albums.GetAlbumIds(), (std::vector<std::string>{"1"}));
+  EXPECT_EQ(albums.GetAlbumIds(), (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(albums.GetCurrentAlbumId(), 1);
   EXPECT_EQ(albums.GetAlbumName(1), kFirstLayoutName);
-  EXPECT_EQ(albums.AddAlbum("next"), 2);  // the first layout's id is taken
+  EXPECT_EQ(albums.GetAlbumName(2), kScatteredLayoutName);
+  EXPECT_EQ(albums.AddAlbum("next"), 3);  // the shipped layouts' ids are taken
 }
 
 TEST_F(InitialSettingsTest, FirstLayoutFitsA1280x800ScreenNearTheTopRightCorner) {
@@ -103,13 +106,33 @@ TEST_F(InitialSettingsTest, SlotsGetTheFramesThatTheProgramFolderHolds) {
 
 TEST_F(InitialSettingsTest, ShippedFramesAreAllUsed) {
   InstallInitialSettings(*store_, Albums(), PICTARO_SOURCE_DIR "/data/app");
-  TLayersInfo layout(Albums() + "1.ini");
-  for (int i = 0; i < layout.GetLayersCount(); ++i) {
-    TRect slot;
-    std::string fn;
-    layout.ReadLayer(i, slot, fn);
-    EXPECT_TRUE(FileExists(PICTARO_SOURCE_DIR "/data/app/" + fn)) << i << " " << fn;
+  for (const char* file : {"1.ini", "2.ini"}) {
+    for (const LayoutSlot& slot : TLayersInfo(Albums() + file).Slots()) {
+      EXPECT_FALSE(slot.fn.empty()) << file;
+      EXPECT_TRUE(FileExists(PICTARO_SOURCE_DIR "/data/app/" + slot.fn)) << file << " " << slot.fn;
+    }
   }
+}
+
+TEST_F(InitialSettingsTest, ScatteredPrintsAreTurnedAndFitNearTheTopRightCorner) {
+  InstallInitialSettings(*store_, Albums());
+  const TLayersInfo layout(Albums() + "2.ini");
+  const std::vector<LayoutSlot> slots = layout.Slots();
+  ASSERT_GE(slots.size(), 4u);
+  for (const LayoutSlot& slot : slots) {
+    EXPECT_NE(slot.rot, 0) << slot.l;
+    EXPECT_LE(std::abs(slot.rot), 20) << slot.l << ": a little turned, not tipped over";
+    const ScreenBox bounds = slot.TurnedBounds(1280);
+    EXPECT_GE(bounds.left, 1280 / 2) << slot.l;
+    EXPECT_LE(bounds.left + bounds.width, 1280) << slot.l;
+    EXPECT_GE(bounds.top, 0) << slot.l;
+    EXPECT_LE(bounds.top + bounds.height, 800) << slot.l;
+  }
+  // The album's anchor is that of the turned prints.
+  const AlbumOffsets offsets = OffsetsOfSlots(slots, 1280, 800);
+  EXPECT_EQ(layout.GetOffsetX(), offsets.x);
+  EXPECT_EQ(layout.GetOffsetY(), offsets.y);
+  EXPECT_LT(offsets.y, slots[0].t);
 }
 
 TEST_F(InitialSettingsTest, ExistingValuesAndAlbumsAreNeverOverwritten) {
