@@ -3,14 +3,15 @@
 # slot anchored to the right edge, a mouse drag moves the slot, a right click opens the popup on
 # it, "Add Frame" there opens the dialog whose first thumbnail gives the slot a frame, and
 # "Save and Exit" from the popup writes the new position and frame into the layout file and tells
-# Corvana. A second run closed by SIGTERM saves the same way.
+# Corvana. A second run closed by SIGTERM saves the same way. A third run turns the slot in rotate
+# mode (undone and redone with the keys); the layout keeps the angle and Corvana draws it turned.
 # With PICTARO_E2E_SHOTS=<folder>, screenshots of the editor and of the dialog are kept there.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 app_dir=${PICTARO_APP_DIR:?}
 
-require_tools Xvfb xdotool import trayer
+require_tools Xvfb xdotool import identify trayer
 require_built "$app_dir/Tessaly" "$app_dir/Corvana"
 make_work_folder tessaly
 
@@ -157,6 +158,59 @@ wait_for 50 bash -c "[ \$(grep -c 'received message 1929' '$work/corvana.log') -
   fail "the second save was not told to Corvana"
 [ "$(ini_value "$layout" layer0 l)" = 1080 ] || fail "the second save changed the slot"
 [ "$(ini_value "$layout" layer0 fn)" = "$fn" ] || fail "the second save lost the frame"
+
+# The desktop as the second save left it: the slot upright at x 200..500, y 150..375.
+desktop_updated() { [ "$albums/Pictaro.bmp" -nt "$layout" ] && [ "$albums/mark.png" -nt "$layout" ]; }
+wait_for 100 desktop_updated || fail "Corvana did not redraw after the second save"
+sleep 1
+capture_root "$work/upright.png"
+upright_size=$(identify -format "%wx%h" "$albums/mark.png")
+corner="$(pixel "$work/upright.png" 206 156)"
+
+# --- third run: turn the slot in rotate mode, undo and redo the turn, close ----------------
+start_tessaly third
+# A click on the slot gives the window the keys; Enter switches to rotate mode.
+xdotool mousemove "$((wx + 300))" "$((wy + 300))" click 1
+sleep 0.3
+xdotool key Return
+sleep 0.3
+# A drag from the slot's right part upwards turns it counter-clockwise about its middle.
+px=$((wx + 480)) py=$((wy + 300))
+xdotool mousemove "$px" "$py" mousedown 1
+for step in 1 2 3 4 5 6 7 8 9 10; do
+  xdotool mousemove "$((px - 3 * step))" "$((py - 15 * step))"
+  sleep 0.03
+done
+xdotool mouseup 1
+sleep 0.3
+shot editor-turned
+xdotool key Return ctrl+z
+sleep 0.3
+xdotool key ctrl+y
+sleep 0.3
+before=$(grep -c "received message 1929" "$work/corvana.log")
+kill -TERM "$tessaly"
+wait_for 100 ended "$tessaly" || fail "SIGTERM did not end Tessaly"
+wait "$tessaly"
+rot=$(ini_value "$layout" layer0 rot)
+awk -v r="$rot" 'BEGIN { exit !(r + 0 >= 10 && r + 0 <= 90) }' ||
+  fail "the slot was saved with angle '$rot', expected a counter-clockwise turn"
+[ "$(ini_value "$layout" layer0 l)" = 1080 ] || fail "the turn moved the slot's box"
+[ "$(ini_value "$layout" layer0 r)" = 300 ] || fail "the turn changed the slot's width"
+
+# Corvana redraws the slot turned: a larger album picture, and the upright box's corner no
+# longer shows the slot's corner.
+wait_for 50 bash -c "[ \$(grep -c 'received message 1929' '$work/corvana.log') -gt $before ]" ||
+  fail "the turned slot was not told to Corvana"
+wait_for 100 desktop_updated || fail "Corvana did not redraw after the turn"
+sleep 1
+capture_root "$work/turned.png"
+shot desktop-turned
+turned_size=$(identify -format "%wx%h" "$albums/mark.png")
+[ "${turned_size%x*}" -gt "${upright_size%x*}" ] && [ "${turned_size#*x}" -gt "${upright_size#*x}" ] ||
+  fail "the album picture did not grow with the turn ($upright_size, then $turned_size)"
+[ "$(pixel "$work/turned.png" 206 156)" != "$corner" ] ||
+  fail "the desktop still shows the upright slot's corner ($corner)"
 
 kill -TERM "$corvana"; wait "$corvana"
 echo "PASS"

@@ -180,15 +180,17 @@ TEST_F(FrmMainTray, TheLayoutsSubmenuListsEveryLayoutWithTheCurrentOneChecked) {
   Start();
   const int added = albums_->AddAlbum("Second");
   OpenMenu();
+  // The two layouts of the first start, then the new one.
   const QList<QAction*> entries = Item("miAlbums").menu()->actions();
-  ASSERT_EQ(entries.size(), 2);
+  ASSERT_EQ(entries.size(), 3);
   EXPECT_EQ(entries[0]->data().toInt(), albums_->GetCurrentAlbumId());
   EXPECT_TRUE(entries[0]->isChecked());
-  EXPECT_EQ(entries[1]->text(), "Second");
-  EXPECT_EQ(entries[1]->data().toInt(), added);
   EXPECT_FALSE(entries[1]->isChecked());
+  EXPECT_EQ(entries[2]->text(), "Second");
+  EXPECT_EQ(entries[2]->data().toInt(), added);
+  EXPECT_FALSE(entries[2]->isChecked());
   OpenMenu();  // rebuilt, not appended to
-  EXPECT_EQ(Item("miAlbums").menu()->actions().size(), 2);
+  EXPECT_EQ(Item("miAlbums").menu()->actions().size(), 3);
 }
 
 TEST_F(FrmMainTray, ATransparencyItemStoresItsValueAndReblendsTheSamePhotos) {
@@ -262,16 +264,16 @@ TEST_F(FrmMainTray, ChoosingALayoutMakesItCurrentAndRedraws) {
   const int second = albums_->AddAlbum("Empty");
   OpenMenu();
   QList<QAction*> entries = Item("miAlbums").menu()->actions();
-  ASSERT_EQ(entries.size(), 2);
+  ASSERT_EQ(entries.size(), 3);
   const std::string album = AlbumImage();
   const auto stamp = std::filesystem::last_write_time(user_.albumsFolder() + "mark.png");
   entries[0]->trigger();  // the current one: nothing at all
   EXPECT_EQ(std::filesystem::last_write_time(user_.albumsFolder() + "mark.png"), stamp);
   EXPECT_EQ(albums_->GetCurrentAlbumId(), first);
 
-  entries[1]->trigger();
+  entries[2]->trigger();
   EXPECT_EQ(albums_->GetCurrentAlbumId(), second);
-  EXPECT_TRUE(entries[1]->isChecked());
+  EXPECT_TRUE(entries[2]->isChecked());
   EXPECT_NE(AlbumImage(), album);  // the empty layout has no photos
 }
 
