@@ -80,6 +80,18 @@ window_origin() {
   wx=$X wy=$Y
 }
 
+# A left-button drag in ten steps from window point ($1, $2), ($3, $4) pixels a step.
+drag() {
+  local px=$((wx + $1)) py=$((wy + $2)) step
+  xdotool mousemove "$px" "$py" mousedown 1
+  for step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove "$((px + $3 * step))" "$((py + $4 * step))"
+    sleep 0.03
+  done
+  xdotool mouseup 1
+  sleep 0.3
+}
+
 start_tessaly() {  # log name
   "$work/app/Tessaly" 2>"$work/$1.log" &
   tessaly=$!
@@ -97,14 +109,7 @@ title=$(xdotool getwindowname "$window")
 shot editor
 
 # A point well inside the slot whatever the tool bar's height: view x 150, view y 180..250.
-px=$((wx + 150)) py=$((wy + 250))
-xdotool mousemove "$px" "$py" mousedown 1
-for step in 1 2 3 4 5 6 7 8 9 10; do
-  xdotool mousemove "$((px + 20 * step))" "$((py + 5 * step))"
-  sleep 0.03
-done
-xdotool mouseup 1
-sleep 0.3
+drag 150 250 20 5
 shot editor-dragged
 
 # The popup on the slot (now under the pointer), third entry "Add Frame".
@@ -175,14 +180,7 @@ sleep 0.3
 xdotool key Return
 sleep 0.3
 # A drag from the slot's right part upwards turns it counter-clockwise about its middle.
-px=$((wx + 480)) py=$((wy + 300))
-xdotool mousemove "$px" "$py" mousedown 1
-for step in 1 2 3 4 5 6 7 8 9 10; do
-  xdotool mousemove "$((px - 3 * step))" "$((py - 15 * step))"
-  sleep 0.03
-done
-xdotool mouseup 1
-sleep 0.3
+drag 480 300 -3 -15
 shot editor-turned
 xdotool key Return ctrl+z
 sleep 0.3
