@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libvulkan-dev fonts-dejavu-core
   # picture codecs
   libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev libmagick++-6.q16-dev libmagickcore-6.q16-6-extra libraw-dev librsvg2-dev
-  libheif1 libwebp7
+  libjxl-dev libheif1 libwebp7
   # desktop integration
   libx11-dev libxi-dev libxcb1-dev libxcb-xinput-dev libxrandr-dev libglib2.0-dev libglib2.0-bin
   # tests and benchmarks
@@ -19,8 +19,8 @@ packages=(
   xvfb xauth trayer xdotool x11-utils x11-xserver-utils imagemagick dcmtk
   dbus dbus-x11 dconf-service dconf-cli dconf-gsettings-backend gsettings-desktop-schemas xfconf libxfconf-0-3
   desktop-file-utils gtk-update-icon-cache time hyperfine
-  # a root picture set by another program, for the bare X11 tests
-  hsetroot
+  # a root picture set by another program, for the bare X11 tests; JPEG XL test pictures
+  hsetroot libjxl-tools
   # runs the Plasma wallpaper scripts against a stand-in of Plasma's scripting API
   nodejs
   # generating the installed pictures (data/tools)

@@ -20,6 +20,9 @@ void LoadPortableAnymap(const std::string& path, Bitmap& out);
 // as the alpha plane.
 void LoadSvg(const std::string& path, Bitmap& out);
 
+// libjxl: JPEG XL, upright by its own orientation, with its alpha channel as the alpha plane.
+void LoadJpegXl(const std::string& path, Bitmap& out);
+
 // LibRaw: camera raw files, developed with its default settings.
 void LoadCameraRaw(const std::string& path, Bitmap& out);
 

@@ -27,7 +27,7 @@ constexpr std::array kDecoders{
     Entry{".jfif", PictureDecoder::kJpeg},    Entry{".webp", PictureDecoder::kMagick},
     Entry{".heic", PictureDecoder::kMagick},  Entry{".heif", PictureDecoder::kMagick},
     Entry{".avif", PictureDecoder::kMagick},  Entry{".svg", PictureDecoder::kSvg},
-    Entry{".svgz", PictureDecoder::kSvg},
+    Entry{".svgz", PictureDecoder::kSvg},     Entry{".jxl", PictureDecoder::kJpegXl},
 };
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -85,6 +85,8 @@ std::string ExtensionOfContent(std::string_view head) {
   if (StartsWith(head, "GIF87a") || StartsWith(head, "GIF89a")) return ".gif";
   if (StartsWith(head, "RIFF") && head.size() >= 12 && head.substr(8, 4) == "WEBP") return ".webp";
   if (StartsWith(head, "II*\0"sv) || StartsWith(head, "MM\0*"sv)) return ".tif";
+  // A bare JPEG XL codestream, or one in its ISO container.
+  if (StartsWith(head, "\xFF\x0A") || StartsWith(head, "\0\0\0\x0CJXL \r\n\x87\n"sv)) return ".jxl";
   if (StartsWith(head, "BM")) return ".bmp";
   if (std::string heif = HeifExtension(head); !heif.empty()) return heif;
   if (LooksLikeSvg(head)) return ".svg";

@@ -12,6 +12,7 @@ enum class PictureDecoder {
   kMagick,     // ImageMagick, for the many less common formats
   kCameraRaw,  // LibRaw
   kSvg,        // librsvg
+  kJpegXl,     // libjxl
   kMissing,    // a picture format that no decoder on this system reads
 };
 
@@ -22,7 +23,7 @@ std::string LowerExtension(const std::string& path);
 PictureDecoder DecoderForPath(const std::string& path);
 
 // The extension whose decoder reads a file that starts with `head` (its first bytes, 64 are
-// plenty): ".jpg", ".png", ".gif", ".webp", ".heic", ".avif", ".svg", ".tif", ".bmp"; "" when
+// plenty): ".jpg", ".png", ".gif", ".webp", ".heic", ".avif", ".jxl", ".svg", ".tif", ".bmp"; "" when
 // the bytes name none of these.
 std::string ExtensionOfContent(std::string_view head);
 

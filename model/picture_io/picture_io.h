@@ -10,17 +10,17 @@ namespace pictaro {
 
 // Decodes `path` choosing the decoder by its extension (case-insensitive): .tif .gif .jpg .pcx
 // .bmp .png .dcm .wmf .emf .tga .pxm .wbmp .jp2 .j2k .dcx .crw .psd (also .jpeg .tiff .jpe
-// .jfif), .webp .heic .heif .avif .svg .svgz. Keeps the alpha channel where the file has one
-// (PNG, TGA, TIFF, PSD, GIF transparency, WebP, SVG) as out's alpha plane. Multi-frame files give
+// .jfif), .webp .heic .heif .avif .jxl .svg .svgz. Keeps the alpha channel where the file has one
+// (PNG, TGA, TIFF, PSD, GIF transparency, WebP, JPEG XL, SVG) as out's alpha plane. Multi-frame files give
 // their first frame. Photos come out upright: JPEG, TIFF and WebP by their EXIF orientation,
-// HEIF and AVIF by their own rotation and mirror.
+// HEIF, AVIF and JPEG XL by their own rotation and mirror.
 // Returns false, leaving `out` untouched, when the extension names no picture format.
 // Throws FileError (path + reason) for a missing, truncated or damaged file, or one larger than
 // kMaxBitmapPixels (refused before its pixels are allocated); `out` is then untouched too.
 bool LoadPictureByExtension(const std::string& path, Bitmap& out);
 
 // Decodes by what the file's first bytes say it is (JPEG, PNG, GIF, WebP, TIFF, BMP, HEIF, AVIF,
-// SVG), whatever its extension; a file whose bytes name none of these by its extension, like
+// JPEG XL, SVG), whatever its extension; a file whose bytes name none of these by its extension, like
 // LoadPictureByExtension. Throws FileError for a missing file too.
 bool LoadPictureByContent(const std::string& path, Bitmap& out);
 

@@ -65,6 +65,9 @@ bool LoadWithDecoderOf(const std::string& path, const std::string& namedAs, Bitm
     case PictureDecoder::kSvg:
       LoadSvg(path, out);
       return true;
+    case PictureDecoder::kJpegXl:
+      LoadJpegXl(path, out);
+      return true;
     case PictureDecoder::kMagick:
       if (LowerExtension(namedAs) == ".pxm") {
         LoadPortableAnymap(path, out);

@@ -1,4 +1,4 @@
-// The general decoders (ImageMagick, librsvg) on any bytes. The first byte picks the extension, so one
+// The general decoders (ImageMagick, librsvg, libjxl) on any bytes. The first byte picks the extension, so one
 // target reaches every coder Pictaro hands files to; the rest is the file.
 #include <cstdint>
 #include <iterator>
@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kExtensions[] = {".tif", ".gif", ".pcx",  ".dcx", ".bmp",  ".tga",
                                        ".wbmp", ".psd", ".dcm",  ".wmf", ".jp2",  ".j2k",
-                                       ".pxm", ".webp", ".heic", ".avif", ".svg"};
+                                       ".pxm", ".webp", ".heic", ".avif", ".svg",  ".jxl"};
 
 }  // namespace
 

@@ -64,6 +64,8 @@ seed 13 WEBP webp_alpha -size 4x4 xc:'#00ff0080'
 seed 14 HEIC heic -size 16x8 gradient:red-blue
 seed 15 AVIF avif -size 16x8 gradient:red-blue
 { printf '\x10'; printf '<svg xmlns="http://www.w3.org/2000/svg" width="6" height="5"><rect width="4" height="3" fill="#f00"/><circle cx="3" cy="3" r="2" fill="blue" fill-opacity="0.5"/></svg>'; } >"$m/svg"
+convert -size 6x5 gradient:red-blue "$scratch/jxl.png" && cjxl "$scratch/jxl.png" "$scratch/x.jxl" -d 0 >/dev/null 2>&1 &&
+  { printf '\x11'; cat "$scratch/x.jxl"; } >"$m/jxl"
 # A JPEG turned by its EXIF orientation (6: a phone held upright), the APP1 block put in by hand.
 convert -size 8x6 gradient:red-blue -quality 80 "$scratch/plain.jpg"
 { head -c 2 "$scratch/plain.jpg"

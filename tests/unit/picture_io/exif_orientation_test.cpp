@@ -99,6 +99,13 @@ TEST(ExifOrientation, EveryTagShowsThePhotoUpright) {
     LoadJpegNearest(jpeg, 0, 0, sampled);
     ExpectUpright(sampled, u);
 
+    // cjxl keeps a JPEG's orientation when it recompresses it losslessly.
+    const std::string jxl = folder.file("tagged" + std::to_string(u.orientation) + ".jxl");
+    RunTool("cjxl '" + jpeg + "' '" + jxl + "'");
+    Bitmap fromJxl;
+    ASSERT_TRUE(LoadPictureByExtension(jxl, fromJxl));
+    ExpectUpright(fromJxl, u);
+
     const std::string tiff = folder.file("tagged" + std::to_string(u.orientation) + ".tif");
     RunTool("convert '" + tiffSource + "' -orient " + u.imageMagickName + " '" + tiff + "'");
     Bitmap fromTiff;

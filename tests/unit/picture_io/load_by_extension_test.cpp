@@ -30,7 +30,7 @@ enum class Alpha {
   kOpaque,          // opaque on both halves, with or without an alpha plane
 };
 
-enum class Maker { kConvert, kDicom, kMetafile, kSvg };
+enum class Maker { kConvert, kDicom, kMetafile, kSvg, kCjxl };
 
 // The test picture as a drawing, passed through rsvg-convert's SVG writer.
 const std::string kRedBlueSvg =
@@ -71,6 +71,12 @@ void MakeFile(const FormatCase& c, const TempFolder& folder, const std::string& 
     case Maker::kMetafile:
       test::WriteBytes(path, test::RedBlueMetafile());
       return;
+    case Maker::kCjxl: {  // the picture made by convert, encoded by libjxl's own encoder
+      const std::string png = folder.file("for_jxl.png");
+      RunTool("convert " + c.picture + " '" + png + "'");
+      RunTool("cjxl '" + png + "' " + Target(c.target, path));
+      return;
+    }
     case Maker::kSvg: {
       const std::string drawing = folder.file("hand_written.svg");
       test::WriteBytes(drawing, c.picture);
@@ -161,6 +167,9 @@ const FormatCase kCases[] = {
     {"heic", "photo.heic", Maker::kConvert, kRedBlue, "-quality 95 %s", kRed, kBlue, 16},
     {"heif", "photo.heif", Maker::kConvert, kRedBlue, "-quality 95 heic:%s", kRed, kBlue, 16},
     {"avif", "photo.avif", Maker::kConvert, kRedBlue, "-quality 95 %s", kRed, kBlue, 16},
+    {"jxl_lossless", "photo.jxl", Maker::kCjxl, kRedBlue, "%s -d 0", kRed, kBlue, 0},
+    {"jxl_lossy", "photo.jxl", Maker::kCjxl, kRedBlue, "%s -d 1", kRed, kBlue, 16},
+    {"jxl_alpha", "photo.jxl", Maker::kCjxl, kRedClear, "%s -d 0", kRed, 0, 0, kClear},
     {"svg", "drawing.svg", Maker::kSvg, kRedBlueSvg, "", kRed, kBlue, 0, Alpha::kOpaque},
     {"svg_transparent", "drawing.svg", Maker::kSvg, kRedClearSvg, "", kRed, 0, 0, kClear},
     {"svgz", "drawing.svgz", Maker::kSvg, kRedBlueSvg, "", kRed, kBlue, 0, Alpha::kOpaque},
@@ -199,6 +208,8 @@ TEST(LoadByContentTest, TheBytesChooseTheDecoderWhateverTheName) {
       {"heic_named.bmp", "convert " + kRedBlue + " -quality 95 heic:%s"},
       {"jpeg_named.svg", "convert " + kRedBlue + " -quality 95 jpg:%s"},
       {"svg_named.png", "cp '" + svg + "' %s"},
+      {"jxl_named.jpg", "convert " + kRedBlue + " '" + folder.file("for_jxl.png") + "' && cjxl '" +
+                            folder.file("for_jxl.png") + "' %s -d 0"},
       {"plain_png.png", "convert " + kRedBlue + " %s"},
   };
   for (const Case& c : cases) {

@@ -51,7 +51,8 @@ std::string ExpectLoadFailure(const std::string& path, const std::string& reason
 const char* const kExtensions[] = {".tif", ".tiff", ".gif", ".jpg", ".jpeg", ".jpe", ".pcx",
                                    ".bmp", ".png",  ".dcm", ".wmf", ".emf",  ".tga", ".pxm",
                                    ".wbmp", ".jp2", ".j2k", ".dcx", ".crw",  ".psd",
-                                   ".jfif", ".webp", ".heic", ".heif", ".avif", ".svg", ".svgz"};
+                                   ".jfif", ".webp", ".heic", ".heif", ".avif", ".jxl", ".svg",
+                                   ".svgz"};
 
 std::string ParamName(const ::testing::TestParamInfo<const char*>& info) {
   return std::string(info.param + 1);
@@ -95,6 +96,17 @@ const char* const kTruncatable[] = {".jpg", ".png", ".tif", ".gif", ".bmp", ".pc
 
 INSTANTIATE_TEST_SUITE_P(DecoderFamilies, TruncatedFileTest, ::testing::ValuesIn(kTruncatable),
                          ParamName);
+
+TEST(LoadFailureTest, JpegXlCutShortIsRefused) {
+  TempFolder folder;
+  const std::string png = folder.file("picture.png");
+  const std::string path = folder.file("picture.jxl");
+  RunTool("convert -size 120x90 plasma:red-blue -seed 1 '" + png + "'");
+  RunTool("cjxl '" + png + "' '" + path + "'");
+  const std::string bytes = test::ReadBytes(path);
+  test::WriteBytes(path, bytes.substr(0, bytes.size() / 2));
+  ExpectLoadFailure(path);
+}
 
 TEST(LoadFailureTest, SvgCutShortOrWithoutSizeIsRefused) {
   TempFolder folder;
