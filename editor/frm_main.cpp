@@ -74,6 +74,7 @@ TFrmMain::TFrmMain(EditorSetup setup, QWidget* parent)
 TFrmMain::~TFrmMain() { FormDestroy(); }
 
 QIcon TFrmMain::ToolIcon(const QString& name) const {
+  if (name.isEmpty()) return QIcon();  // a menu entry without a picture
   const QString folder = QString::fromStdString(setup_.programFolder) + "icons/toolbar/";
   QIcon icon;
   icon.addFile(folder + name + ".png", QSize(32, 32), QIcon::Normal);
@@ -97,6 +98,8 @@ void TFrmMain::CreateActions() {
   make(tb_help, "tb_help", "Help", "help", &TFrmMain::tb_helpClick);
   make(act_undo, "act_undo", "Undo", "undo", &TFrmMain::act_undoExecute);
   make(act_redo, "act_redo", "Redo", "redo", &TFrmMain::act_redoExecute);
+  make(act_front, "act_front", "Bring to Front", "", &TFrmMain::act_frontExecute);
+  make(act_back, "act_back", "Send to Back", "", &TFrmMain::act_backExecute);
   act_delphoto->setShortcut(QKeySequence(Qt::Key_Delete));
   act_rotate->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
   act_rotate->setCheckable(true);
@@ -136,6 +139,8 @@ void TFrmMain::CreatePopupMenu() {
   pm_main->addAction(act_delphoto);
   pm_main->addAction(act_addframe);
   pm_main->addAction(act_rotate);
+  pm_main->addAction(act_front);
+  pm_main->addAction(act_back);
   pm_main->addSeparator();
   pm_main->addAction(act_undo);
   pm_main->addAction(act_redo);
@@ -190,6 +195,9 @@ void TFrmMain::UpdateActions() {
   act_delphoto->setEnabled(slot);
   act_addframe->setEnabled(slot);
   act_rotate->setEnabled(slot);
+  const int current = iev_main->Layers().CurrentIndex();
+  act_front->setEnabled(slot && current < iev_main->Layers().Count() - 1);
+  act_back->setEnabled(slot && current > 1);
   act_undo->setEnabled(iev_main->Model().CanUndo());
   act_redo->setEnabled(iev_main->Model().CanRedo());
 }
@@ -213,6 +221,16 @@ void TFrmMain::act_delphotoExecute() {
 void TFrmMain::act_undoExecute() { iev_main->Model().Undo(); }
 
 void TFrmMain::act_redoExecute() { iev_main->Model().Redo(); }
+
+void TFrmMain::act_frontExecute() {
+  LayerModel& model = iev_main->Model();
+  model.MoveInOrder(model.Layers().CurrentIndex(), model.Layers().Count() - 1);
+}
+
+void TFrmMain::act_backExecute() {
+  LayerModel& model = iev_main->Model();
+  model.MoveInOrder(model.Layers().CurrentIndex(), 1);  // just above the background
+}
 
 void TFrmMain::act_addframeExecute() {
   if (iev_main->Layers().CurrentIndex() <= 0) return;

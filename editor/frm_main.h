@@ -41,6 +41,8 @@ class TFrmMain : public QMainWindow {
   void act_saveExecute();
   void act_undoExecute();
   void act_redoExecute();
+  void act_frontExecute();
+  void act_backExecute();
   void tb_helpClick();
 
   // Adds one slot showing `imageFile`.
@@ -81,6 +83,8 @@ class TFrmMain : public QMainWindow {
   QAction* act_save = nullptr;
   QAction* act_undo = nullptr;
   QAction* act_redo = nullptr;
+  QAction* act_front = nullptr;
+  QAction* act_back = nullptr;
   QAction* tb_help = nullptr;
   std::unique_ptr<SignalWatch> signalWatch_;
   QSocketNotifier* signalNotifier_ = nullptr;

@@ -95,8 +95,9 @@ TEST_F(FrmMainTest, ToolBarAndPopupMenuHoldTheCommandsInOrder) {
   for (QAction* action : menu->actions()) {
     entries << (action->isSeparator() ? "-" : action->text() + (action->isVisible() ? "" : "(hidden)"));
   }
-  EXPECT_EQ(entries, QStringList({"Add Photo", "Delete Photo", "Add Frame", "Rotate Photo", "-", "Undo",
-                                  "Redo", "-", "Save and Exit"}));
+  EXPECT_EQ(entries, QStringList({"Add Photo", "Delete Photo", "Add Frame", "Rotate Photo",
+                                  "Bring to Front", "Send to Back", "-", "Undo", "Redo", "-",
+                                  "Save and Exit"}));
   EXPECT_EQ(Action(window, "act_delphoto")->shortcut(), QKeySequence(Qt::Key_Delete));
   EXPECT_TRUE(Action(window, "act_rotate")->shortcuts().contains(QKeySequence(Qt::Key_Return)));
 }
@@ -208,6 +209,30 @@ TEST_F(FrmMainTest, UndoAndRedoByKeysAndButtonsEnabledOnlyWhenThereIsSomething) 
   QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(view.Layers().Layer(2).left, 420);
   EXPECT_EQ(view.Layers().CurrentIndex(), 2);
+}
+
+TEST_F(FrmMainTest, BringToFrontAndSendToBackChangeTheOrderAndUndoTakesItBack) {
+  TFrmMain window(world.Setup());
+  LayerView& view = window.View();
+  const std::uint64_t bottom = view.Layers().Layer(1).id, top = view.Layers().Layer(2).id;
+  QAction* front = Action(window, "act_front");
+  QAction* back = Action(window, "act_back");
+  EXPECT_FALSE(front->isEnabled()) << "the topmost slot is selected";
+  EXPECT_TRUE(back->isEnabled());
+  back->trigger();
+  EXPECT_EQ(view.Layers().Layer(1).id, top);
+  EXPECT_EQ(view.Layers().CurrentIndex(), 1) << "the moved slot stays selected";
+  EXPECT_TRUE(front->isEnabled());
+  EXPECT_FALSE(back->isEnabled());
+  front->trigger();
+  EXPECT_EQ(view.Layers().Layer(2).id, top);
+  Action(window, "act_undo")->trigger();
+  Action(window, "act_undo")->trigger();
+  EXPECT_EQ(view.Layers().Layer(1).id, bottom);
+  EXPECT_EQ(view.Layers().Layer(2).id, top);
+  view.Model().Select(0);
+  EXPECT_FALSE(front->isEnabled());
+  EXPECT_FALSE(back->isEnabled());
 }
 
 TEST_F(FrmMainTest, ArrowKeysMoveTheSelectedSlotByOneOrTenWithShift) {
