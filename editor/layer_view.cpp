@@ -153,10 +153,10 @@ void LayerView::UpdateSelection() {
   outline->setTransformOriginPoint(box.width() / 2, box.height() / 2);
   outline->setRotation(-Layers().Layer(current).angle);
   selection_->addToGroup(outline);
-  if (mode_ != Mode::kMoveResize || Layers().Layer(current).angle != 0) return;
+  if (mode_ != Mode::kMoveResize) return;
   QPen gripPen(Qt::black);
   gripPen.setCosmetic(true);
-  for (const PointF& centre : GripCentres(box.left(), box.top(), box.width(), box.height())) {
+  for (const PointF& centre : TurnedGripCentres(SlotGeometry::Of(Layers().Layer(current)))) {
     // Teal brush in the clear style: only the black circle shows.
     auto* grip = new QGraphicsEllipseItem(centre.x - kGripRadius, centre.y - kGripRadius,
                                           2 * kGripRadius, 2 * kGripRadius);
@@ -186,10 +186,8 @@ void LayerView::resizeEvent(QResizeEvent* event) {
 
 int LayerView::GripAt(QPointF point) const {
   const int current = Layers().CurrentIndex();
-  // A turned slot has no grips: its box is not where its picture shows.
-  if (current <= 0 || mode_ != Mode::kMoveResize || Layers().Layer(current).angle != 0) return -1;
-  const QRectF box = LayerBox(current);
-  const auto centres = GripCentres(box.left(), box.top(), box.width(), box.height());
+  if (current <= 0 || mode_ != Mode::kMoveResize) return -1;
+  const auto centres = TurnedGripCentres(SlotGeometry::Of(Layers().Layer(current)));
   for (int i = 0; i < kGripCount; ++i) {
     const double dx = point.x() - centres[i].x, dy = point.y() - centres[i].y;
     if (dx * dx + dy * dy <= (kGripRadius + 1) * (kGripRadius + 1)) return i;
