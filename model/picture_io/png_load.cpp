@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/picture_io/exif_orientation.h"
 #include "model/picture_io/picture_decoders.h"
 #include "model/picture_io/picture_limits.h"
 
@@ -126,6 +127,14 @@ void LoadPng(const std::string& path, Bitmap& out) {
   });
   // IHDR has been read, no pixel memory exists yet.
   CheckPictureSize(path, png_get_image_width(png, info), png_get_image_height(png, info));
+  // An eXIf chunk before the pixels holds the TIFF structure of an EXIF block.
+  int orientation = 1;
+  png_uint_32 exifSize = 0;
+  png_bytep exif = nullptr;
+  if (png_get_eXIf_1(png, info, &exifSize, &exif) != 0 && exif != nullptr) {
+    orientation = ExifOrientationOf(std::string("Exif\0\0", 6) +
+                                    std::string(reinterpret_cast<const char*>(exif), exifSize));
+  }
   decoding.guarded([&] {
     alpha = RequestBgr(png, info);
     passes = png_set_interlace_handling(png);
@@ -140,6 +149,7 @@ void LoadPng(const std::string& path, Bitmap& out) {
     ReadBgr(decoding, decoded, passes);
   }
   decoding.guarded([&] { png_read_end(png, nullptr); });
+  TurnUpright(decoded, orientation);
   out = std::move(decoded);
 }
 

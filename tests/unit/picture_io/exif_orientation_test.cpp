@@ -106,6 +106,22 @@ TEST(ExifOrientation, EveryTagShowsThePhotoUpright) {
     ASSERT_TRUE(LoadPictureByExtension(jxl, fromJxl));
     ExpectUpright(fromJxl, u);
 
+    // A PNG with an eXIf chunk (the TIFF part of the block) put in after its header chunk.
+    const std::string png = folder.file("tagged" + std::to_string(u.orientation) + ".png");
+    const std::string data = ExifBlock(u.orientation, u.orientation % 2 == 0).substr(10);
+    const std::string type = "eXIf" + data;
+    const std::uint32_t crc = test::Crc32(type);
+    const auto be32 = [](std::uint32_t v) {
+      return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                         static_cast<char>(v >> 8), static_cast<char>(v)};
+    };
+    const std::string plainPng = test::ReadBytes(tiffSource);
+    test::WriteBytes(png, plainPng.substr(0, 33) + be32(static_cast<std::uint32_t>(data.size())) +
+                              type + be32(crc) + plainPng.substr(33));
+    Bitmap fromPng;
+    ASSERT_TRUE(LoadPictureByExtension(png, fromPng));
+    ExpectUpright(fromPng, u);
+
     const std::string tiff = folder.file("tagged" + std::to_string(u.orientation) + ".tif");
     RunTool("convert '" + tiffSource + "' -orient " + u.imageMagickName + " '" + tiff + "'");
     Bitmap fromTiff;
