@@ -25,6 +25,8 @@ packages=(
   nodejs
   # generating the installed pictures (data/tools)
   librsvg2-bin
+  # the Debian package and its checks: dpkg-shlibdeps, lintian, AppStream metadata, manual pages
+  dpkg-dev fakeroot file lintian appstream man-db groff-base
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
 )

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the built program folder into a temporary prefix (with a blank in its name, which
-# the launchers must quote) and checks what lands there: programs, hook library, data,
-# icons and launchers that desktop-file-validate accepts and that start the installed
-# programs, and a theme icon cache that was there is refreshed. No list file is installed, and a
+# the launchers must quote) and checks what lands there: programs and their links in bin, hook
+# library, data, metadata, manual pages, icons and launchers that desktop-file-validate accepts
+# and that start the installed programs, and a theme icon cache that was there is refreshed. No list file is installed, and a
 # second install and the uninstall keep the lists an older version left in the program folder;
 # scripts/uninstall.sh removes everything else (the theme's cache stays, refreshed).
 set -euo pipefail
@@ -65,6 +65,18 @@ ls "$app/Wallpaper"/*.jpg >/dev/null 2>&1 || fail "the Wallpaper folder has no p
 missing=$(comm -23 "$tmp/data.expected" "$tmp/app.installed")
 [ -z "$missing" ] || fail "data files not installed: $missing"
 
+# Commands in <prefix>/bin: links into the program folder.
+for program in Corvana Tessaly; do
+  [ -L "$prefix/bin/$program" ] || fail "$prefix/bin/$program is not a link"
+  [ "$(readlink -f "$prefix/bin/$program")" = "$(readlink -f "$app/$program")" ] ||
+    fail "$prefix/bin/$program leads to $(readlink -f "$prefix/bin/$program")"
+done
+# Metadata, manual pages and the package's documents.
+for file in share/metainfo/org.example.Pictaro.metainfo.xml share/man/man1/Corvana.1.gz \
+    share/man/man1/Tessaly.1.gz share/doc/pictaro/copyright share/doc/pictaro/changelog.gz; do
+  [ -f "$prefix/$file" ] || fail "$file is not installed"
+done
+
 # Icons.
 for icon in pictaro pictaro-editor; do
   for size in 16 22 24 32 48 64 128; do
@@ -99,7 +111,7 @@ grep -q "/home/someone/Photos" "$app/dirs.lis" || fail "a reinstall emptied dirs
 bash "$source_dir/scripts/uninstall.sh" "$tmp/manifest" >/dev/null || fail "uninstall.sh"
 cache="$prefix/share/icons/hicolor/icon-theme.cache"
 ! grep -q pictaro "$cache" || fail "the icon cache still names pictaro after uninstall"
-left=$(find "$prefix" -type f ! -path "$cache" ! -path "$other_icon")
+left=$(find "$prefix" ! -type d ! -path "$cache" ! -path "$other_icon")
 [ "$left" = "$app/dirs.lis" ] || fail "files left after uninstall, other than the old dirs.lis: $left"
 rm "$app/dirs.lis"
 bash "$source_dir/scripts/uninstall.sh" "$tmp/manifest" >/dev/null || fail "uninstall.sh again"

@@ -62,17 +62,19 @@ make_private_user() {
   cp -a "$PICTARO_APP_DIR/." "$work/app/"
 }
 
-# Makes "$work/app" read-only as an installed program folder is: no write permission anywhere
-# in it and, for root (whom permissions do not stop), a read-only bind mount seen only by the
-# programs started through the command prefix this sets in the array read_only_app. The prefix
-# execs the program, so its process id is that of the background job.
+# Makes folder $1 ("$work/app" when not given) read-only as an installed program folder is: no
+# write permission anywhere in it and, for root (whom permissions do not stop), a read-only bind
+# mount seen only by the programs started through the command prefix this sets in the array
+# read_only_app. The prefix execs the program, so its process id is that of the background job.
 make_program_folder_read_only() {
-  chmod -R a-w "$work/app"
+  local folder=${1:-$work/app}
+  chmod -R a-w "$folder"
   read_only_app=()
   [ "$(id -u)" = 0 ] || return 0
-  unshare -m true 2>/dev/null || fail "root cannot make a mount namespace for the read-only program folder"
+  unshare -m true 2>/dev/null || fail "root cannot make a mount namespace for a read-only folder"
   # shellcheck disable=SC2016
-  read_only_app=(unshare -m sh -c 'mount --bind "$0" "$0" && mount -o remount,ro,bind "$0" "$0" && exec "$@"' "$work/app")
+  read_only_app=(unshare -m sh -c
+    'mount --bind "$0" "$0" && mount -o remount,ro,bind "$0" "$0" && exec "$@"' "$folder")
 }
 
 # An Xvfb of 1280 x 800 on a free display, kept across its clients (-noreset); sets DISPLAY.
