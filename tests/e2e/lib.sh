@@ -71,10 +71,12 @@ make_program_folder_read_only() {
   chmod -R a-w "$folder"
   read_only_app=()
   [ "$(id -u)" = 0 ] || return 0
-  unshare -m true 2>/dev/null || fail "root cannot make a mount namespace for a read-only folder"
-  # shellcheck disable=SC2016
-  read_only_app=(unshare -m sh -c
-    'mount --bind "$0" "$0" && mount -o remount,ro,bind "$0" "$0" && exec "$@"' "$folder")
+  local mount_read_only='mount --bind "$0" "$0" && mount -o remount,ro,bind "$0" "$0"'
+  if ! unshare -m sh -c "$mount_read_only" "$folder" 2>/dev/null; then
+    echo "note: root cannot mount here; $folder stays writable for root"
+    return 0
+  fi
+  read_only_app=(unshare -m sh -c "$mount_read_only"' && exec "$@"' "$folder")
 }
 
 # An Xvfb of 1280 x 800 on a free display, kept across its clients (-noreset); sets DISPLAY.

@@ -88,7 +88,7 @@ grep -qx 'Exec="/usr/lib/pictaro/Corvana"' "$root/usr/share/applications/pictaro
   fail "pictaro.desktop: $(grep ^Exec= "$root/usr/share/applications/pictaro.desktop")"
 for page in Corvana Tessaly; do
   gz="$root/usr/share/man/man1/$page.1.gz"
-  warnings=$(zcat "$gz" | groff -z -wall -man 2>&1)
+  warnings=$(zcat "$gz" | groff -z -wall -wmac -man 2>&1)  # -wall leaves out undefined macros
   [ -z "$warnings" ] || fail "groff warns about $page.1: $warnings"
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man warns about $page.1: $warnings"
