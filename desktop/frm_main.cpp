@@ -15,6 +15,7 @@
 #include "model/settings/layers_info.h"
 #include "model/settings/reg_config.h"
 #include "platform/app_paths.h"
+#include "platform/bounded_lock.h"
 #include "platform/mouse_hook_library.h"
 #include "platform/registry_file.h"
 #include "platform/runtime_dir.h"
@@ -36,6 +37,8 @@ void MoveOldListFiles(const CorvanaFolders& folders) {
   for (const std::string& name : move.moved) DebugLog("moved " + name + " to " + folders.lists);
   for (const std::string& name : move.kept) DebugLog("left in the program folder: " + name);
 }
+// What shut-down may spend waiting for file locks in all, of its budget of two seconds.
+constexpr std::chrono::milliseconds kShutdownLockWaits{1500};
 
 }  // namespace
 
@@ -166,6 +169,8 @@ void TFrmMain::LoadHookLibrary() {
 
 void TFrmMain::FormCloseQuery() {
   closeRequested_ = true;
+  // Work still done before the loop ends (a pending message) must not wait for a lock.
+  LimitLockWaitsUntil(std::chrono::steady_clock::now());
   // exit() rather than quit(): quit() is ignored until the main loop runs, and a close request
   // may come while start-up's quick start, or any other modal dialog, runs its own loop. exit()
   // ends every running loop and makes later dialogs return at once.
@@ -193,6 +198,10 @@ void TFrmMain::WMLayoutSaved(std::int32_t layoutId) {
 // Each step runs even when an earlier one failed: the photo lists must be saved whatever
 // happened to the wallpaper.
 void TFrmMain::FormDestroy() {
+  // Nobody may be there to answer a box, and a lock held by another process must not hold up
+  // the exit: shut-down has its budget.
+  LogBoxesInsteadOfShowing();
+  LimitLockWaitsUntil(std::chrono::steady_clock::now() + kShutdownLockWaits);
   RunReportingErrors([this] { StopWatchTimer(); });
   if (Config) RunReportingErrors([this] { InstallOriginalWallpaperOnExit(); });
   RunReportingErrors([this] { RemoveHook(); });

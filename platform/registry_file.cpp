@@ -15,6 +15,7 @@
 #include "model/settings/text_util.h"
 #include "platform/app_paths.h"
 #include "platform/autostart.h"
+#include "platform/bounded_lock.h"
 
 namespace pictaro {
 namespace {
@@ -465,28 +466,29 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
-// Holds an exclusive flock on "<path>.lock" for its lifetime.
+// Holds an exclusive flock on "<path>.lock" for its lifetime. Another process holding it makes
+// the constructor give up after a bounded wait (LockExclusiveWithin).
 class WriteLock {
  public:
   explicit WriteLock(const std::string& path) {
     MakeFolders(FolderOf(path));
     const std::string lockPath = path + ".lock";
-    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0)
+    file_.fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (file_.fd < 0)
       throw FileError("Cannot lock " + lockPath + ": " + std::strerror(errno));
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd_);
-      throw FileError("Cannot lock " + lockPath + ": " + std::strerror(error));
-    }
+    LockExclusiveWithin(file_.fd, lockPath);
   }
-  ~WriteLock() { ::close(fd_); }  // closing releases the lock
   WriteLock(const WriteLock&) = delete;
   WriteLock& operator=(const WriteLock&) = delete;
 
  private:
-  int fd_ = -1;
+  // A member, so that it is closed also when the constructor throws; closing releases the lock.
+  struct OwnedFd {
+    int fd = -1;
+    ~OwnedFd() {
+      if (fd >= 0) ::close(fd);
+    }
+  } file_;
 };
 
 RegDocument Load(const std::string& path) {

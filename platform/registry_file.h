@@ -22,7 +22,8 @@
 // Key and value names compare without case. Every read parses the file afresh (no cache).
 // Every write is one read-modify-write under an exclusive flock on "<file>.lock", written with
 // WriteFileAtomically (temporary file, fsync, rename, folder fsync): two processes writing at
-// the same moment lose nothing, a crash never leaves a torn file.
+// the same moment lose nothing, a crash never leaves a torn file. A write waits for a lock held
+// by another process a few seconds at most (LockExclusiveWithin), then throws FileError.
 //
 // Hand-edited files: lines that cannot be parsed (comments, damaged values, values outside any
 // key, other roots) are ignored by reads and kept byte for byte by writes. When a value appears

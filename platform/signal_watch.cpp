@@ -1,6 +1,7 @@
 #include "platform/signal_watch.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,6 +62,12 @@ void SignalWatch::RestoreAndClose() {
 }
 
 int SignalWatch::fd() const { return gReadFd; }
+
+bool SignalWatch::SignalsWaiting() {
+  if (gReadFd < 0) return false;
+  pollfd readable{gReadFd, POLLIN, 0};
+  return poll(&readable, 1, 0) == 1 && (readable.revents & POLLIN) != 0;
+}
 
 std::vector<int> SignalWatch::TakeSignals() {
   std::vector<int> taken;

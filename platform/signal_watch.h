@@ -24,6 +24,10 @@ class SignalWatch {
   // The signals caught since the last call, in arrival order; empty when none is waiting.
   std::vector<int> TakeSignals();
 
+  // Whether a caught signal waits to be taken (false when no watch exists): code that blocks the
+  // event loop asks it to give up early.
+  static bool SignalsWaiting();
+
  private:
   struct Installed {
     int number;

@@ -17,6 +17,11 @@ ErrorReportIdentity& Identity() {
   return identity;
 }
 
+bool& BoxesLoggedOnly() {
+  static bool loggedOnly = false;
+  return loggedOnly;
+}
+
 }  // namespace
 
 void SetErrorReportIdentity(const ErrorReportIdentity& identity) { Identity() = identity; }
@@ -27,8 +32,10 @@ void DebugLog(const std::string& text) {
   std::fflush(stderr);
 }
 
+void LogBoxesInsteadOfShowing() { BoxesLoggedOnly() = true; }
+
 void ShowMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon) {
-  const bool headless = EnvironmentFlag("PICTARO_TEST_NO_MODAL");
+  const bool headless = EnvironmentFlag("PICTARO_TEST_NO_MODAL") || BoxesLoggedOnly();
   if (headless || EnvironmentFlag("PICTARO_DEBUG")) {
     std::fprintf(stderr, "%s: message box [%s]: %s\n", Identity().logTag,
                  caption.toUtf8().constData(), text.toUtf8().constData());

@@ -32,6 +32,11 @@ void ShowMessageBox(const QString& caption, const QString& text, QMessageBox::Ic
 // The error report for an error's text, with the program's title as caption.
 void ShowErrorReport(const std::string& text);
 
+// From now on message boxes and error reports are written to stderr ("<logTag>: message box
+// [caption]: text") and not shown: for shut-down, where a box nobody answers (the user is
+// logging off, SIGTERM came from a script) would keep the process alive.
+void LogBoxesInsteadOfShowing();
+
 // Writes "<logTag>: <text>" to stderr when PICTARO_DEBUG is set; a trace for tests and support.
 void DebugLog(const std::string& text);
 
