@@ -37,6 +37,7 @@ void MoveOldListFiles(const CorvanaFolders& folders) {
   for (const std::string& name : move.moved) DebugLog("moved " + name + " to " + folders.lists);
   for (const std::string& name : move.kept) DebugLog("left in the program folder: " + name);
 }
+
 // What shut-down may spend waiting for file locks in all, of its budget of two seconds.
 constexpr std::chrono::milliseconds kShutdownLockWaits{1500};
 
