@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -54,6 +55,7 @@ AlbumDesktop& TFrmMain::Album() {
       .layout = [this]() -> const TLayersInfo& { return *Layout; },
       .nextPhoto = [this] { return PhotosLib->NextPhoto(); },
       .nextWallpaper = [this] { return WallpaperLib->NextWallpaper(); },
+      .saveDraws = [this] { PhotosLib->SaveUsedListIfDue(std::chrono::steady_clock::now()); },
       .screenSize = PrimaryScreenPixels,
       .programFolder = folders_.program,
       .wallpaperFile = WallpaperFile,

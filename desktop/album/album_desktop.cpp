@@ -36,6 +36,18 @@ class FlagScope {
   bool& flag_;
 };
 
+// The message of what `step` throws; empty when it finishes.
+std::string ErrorOf(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& failure) {
+    return failure.what();
+  } catch (...) {
+    return "Unknown error";
+  }
+  return {};
+}
+
 }  // namespace
 
 AlbumDesktop::AlbumDesktop(AlbumDesktopParts parts)
@@ -263,13 +275,10 @@ void AlbumDesktop::TickSteps() {
 void AlbumDesktop::Tick(const std::function<void(const std::string&)>& report) {
   if (inTick_) return;
   const FlagScope running(inTick_);
-  std::string error;
-  try {
-    TickSteps();
-  } catch (const std::exception& failure) {
-    error = failure.what();
-  } catch (...) {
-    error = "Unknown error";
+  std::string error = ErrorOf([this] { TickSteps(); });
+  if (parts_.saveDraws) {
+    const std::string saveError = ErrorOf(parts_.saveDraws);
+    if (error.empty()) error = saveError;
   }
   const bool repeated = !error.empty() && error == lastTickError_;
   lastTickError_ = error;

@@ -53,6 +53,10 @@ struct AlbumDesktopParts {
   // empty when there is none.
   std::function<std::string()> nextPhoto;
   std::function<std::string()> nextWallpaper;
+  // Saves what the photo draws changed, as far as it is due (may be empty): every tick runs it,
+  // also while the photos are hidden and after a failed step, so that draws made anywhere reach
+  // the disk within about a second.
+  std::function<void()> saveDraws;
   // The primary screen in physical pixels.
   std::function<ScreenSize()> screenSize;
   std::string programFolder;   // with a trailing "/"
@@ -111,7 +115,8 @@ class AlbumDesktop {
   // counts as finished, so a report that runs a nested event loop never sees a second tick start.
   // A tick that arrives while another one runs does nothing. An error that the previous tick
   // reported already is not reported again: desktop values that are not numbers would otherwise
-  // bring up a new report every second until the user fixes them.
+  // bring up a new report every second until the user fixes them. Every tick ends with saveDraws;
+  // its error is reported the same way when the steps had none.
   void Tick(const std::function<void(const std::string&)>& report);
 
   // Shows or hides the album (PhotosShown). Hiding puts the original wallpaper back; showing

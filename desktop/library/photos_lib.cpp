@@ -3,6 +3,7 @@
 #include "desktop/library/case_fold.h"
 #include "desktop/library/list_file.h"
 #include "desktop/library/picture_folder_scan.h"
+#include "model/core/debug_trace.h"
 #include "model/core/file_io.h"
 
 namespace pictaro {
@@ -16,8 +17,20 @@ std::string TPhotosLib::ListPath(std::string_view name) const {
 
 void TPhotosLib::LoadLists() {
   dirs_ = ReadListFile(ListPath(kDirsListFile));
-  photos_.Assign(ReadListFile(ListPath(kPhotosListFile)));
+  std::vector<std::string> pool = ReadListFile(ListPath(kPhotosListFile));
   SetUsed(ReadListFile(ListPath(kPhotosUsedListFile)));
+  std::erase_if(pool, [this](const std::string& path) { return IsUsed(path); });
+  photos_.Assign(std::move(pool));
+  used_unsaved_ = false;
+}
+
+bool TPhotosLib::SaveUsedListIfDue(std::chrono::steady_clock::time_point now) {
+  if (!used_unsaved_) return false;
+  if (used_saved_at_ && now - *used_saved_at_ < kUsedListSaveGap) return false;
+  WriteListFile(ListPath(kPhotosUsedListFile), photos_used_);
+  used_unsaved_ = false;
+  used_saved_at_ = now;
+  return true;
 }
 
 void TPhotosLib::SaveLists() const {
@@ -42,6 +55,9 @@ void TPhotosLib::ScanPhotos() {
 }
 
 std::string TPhotosLib::NextPhoto() {
+  // An empty pool is first filled from the folders without the used photos: a pool list that
+  // was never saved (a crash before the first clean exit) must not end the cycle.
+  if (photos_.empty() && !photos_used_.empty()) ScanPhotos();
   if (photos_.empty()) {
     SetUsed({});
     ScanPhotos();
@@ -49,7 +65,10 @@ std::string TPhotosLib::NextPhoto() {
   while (!photos_.empty()) {
     std::string photo = photos_.TakeAt(picker_->Pick(photos_.size()));
     AddUsed(photo);
-    if (FileExists(photo)) return photo;
+    if (FileExists(photo)) {
+      DebugNote("photo drawn: " + photo);
+      return photo;
+    }
   }
   // Only vanished files were left: callers know the empty string as "no photo".
   return {};
@@ -57,6 +76,7 @@ std::string TPhotosLib::NextPhoto() {
 
 void TPhotosLib::SetUsed(std::vector<std::string> used) {
   photos_used_ = std::move(used);
+  used_unsaved_ = true;
   used_folded_.clear();
   used_folded_.reserve(photos_used_.size());
   for (const auto& path : photos_used_) used_folded_.insert(FoldCase(path));
@@ -64,6 +84,7 @@ void TPhotosLib::SetUsed(std::vector<std::string> used) {
 
 void TPhotosLib::AddUsed(const std::string& path) {
   photos_used_.push_back(path);
+  used_unsaved_ = true;
   used_folded_.insert(FoldCase(path));
 }
 

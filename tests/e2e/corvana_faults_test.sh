@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Corvana on a real X server against faults from outside: the settings file's lock held by another
-# process (a message and SIGTERM are still handled within seconds).
+# process (a message and SIGTERM are still handled within seconds), and sessions killed with
+# SIGKILL after drawing photos (the used list keeps the cycle).
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -8,7 +9,7 @@ app_dir=${PICTARO_APP_DIR:?}
 binary_dir=${PICTARO_BINARY_DIR:?}
 post="$binary_dir/tests/pictaro_post_message"
 
-require_tools Xvfb flock
+require_tools Xvfb flock convert
 require_built "$app_dir/Corvana" "$post"
 make_work_folder faults
 make_private_user
@@ -48,5 +49,28 @@ wait "$corvana_pid"; status=$?
 [ "$status" -eq 0 ] || fail "Corvana ended with status $status"
 grep -q "shut down" "$work/locked.log" || fail "the shut-down steps did not run"
 exec 9>&-
+
+# --- kill -9 after draws: the used list holds them, and the next session repeats none ----------
+lists="$XDG_DATA_HOME/Pictaro"
+mkdir -p "$work/photos" "$lists"
+for i in $(seq 1 40); do convert -size 32x24 xc:"rgb($((i * 6)),80,160)" "PNG24:$work/photos/p$i.png"; done
+printf '%s\r\n' "$work/photos" >"$lists/dirs.lis"
+rm -f "$lists/photos.lis" "$lists/photosused.lis"
+before=0
+used_lines() { [ -f "$lists/photosused.lis" ] && tr -d '\r' <"$lists/photosused.lis" | grep -c . || echo 0; }
+for session in 1 2; do
+  start_corvana "killed$session"
+  "$post" 1929 "$(current_layout)" 0 || fail "WM_LAYOUTSAVED was not posted"
+  wait_for 50 grep -q "layout $(current_layout) saved; redrawing" "$work/killed$session.log" ||
+    fail "session $session did not redraw"
+  # Two compositions' draws: the start-up's and the redraw's, saved within about a second.
+  drawn=$(grep -c "photo drawn" "$work/killed$session.log")
+  wait_for 50 sh -c "[ \$(tr -d '\r' <'$lists/photosused.lis' 2>/dev/null | grep -c .) -ge $((before + drawn)) ]" ||
+    fail "session $session: the used list does not hold its $drawn draws"
+  kill -KILL "$corvana_pid"; wait "$corvana_pid" 2>/dev/null
+  before=$(used_lines)
+done
+duplicates=$(tr -d '\r' <"$lists/photosused.lis" | sort | uniq -d)
+[ -z "$duplicates" ] || fail "photos repeated across killed sessions: $duplicates"
 
 echo "PASS"

@@ -66,7 +66,7 @@ TEST_F(PhotosLibTest, ScanTakesPictureExtensionsOnly) {
       MakePhotos({"A.JPG", "b.jpeg", "c.Png", "notes.txt", "d", "two\nlines.jpg", "cr\r.png"});
   const TPhotosLib lib = Scanned();
   EXPECT_FALSE(lib.NoPhotoFolders());
-  EXPECT_EQ(Sorted(lib.Photos()), (Lines{paths[0], paths[2]}));
+  EXPECT_EQ(Sorted(lib.Photos()), (Lines{paths[0], paths[1], paths[2]}));
 }
 
 TEST_F(PhotosLibTest, ScanFollowsDirectoryOrderAndFolderListOrder) {
@@ -198,10 +198,40 @@ TEST_F(PhotosLibTest, RestartInMidCycleContinuesTheCycle) {
   EXPECT_EQ(lib.PhotosUsed(), drawn);
   for (int i = 0; i < 3; ++i) drawn.push_back(lib.NextPhoto());
   EXPECT_EQ(Sorted(drawn), paths);
-  lib.NextPhoto();  // new cycle: the added photo is scanned now
+  // The photo added meanwhile comes before the cycle starts again over all six.
+  EXPECT_EQ(lib.NextPhoto(), added);
+  lib.NextPhoto();
   EXPECT_EQ(lib.PhotoCount(), paths.size());
-  const Lines all = lib.Photos();
-  EXPECT_TRUE(std::count(all.begin(), all.end(), added) || lib.PhotosUsed()[0] == added);
+  EXPECT_EQ(lib.PhotosUsed().size(), 1u);
+}
+
+// The used list reaches the disk after the draws, at most once a second; a start after a crash
+// (its pool list from an earlier exit) then draws none of them again.
+TEST_F(PhotosLibTest, DrawsReachTheUsedListAtMostOnceASecondAndSurviveACrash) {
+  using namespace std::chrono_literals;
+  const Lines paths = MakePhotos({"a.jpg", "b.jpg", "c.jpg"});
+  const std::string used = program_ + "/photosused.lis";
+  TPhotosLib lib = Scanned();
+  lib.SaveLists();  // the pool as an earlier clean exit left it
+  const auto t0 = std::chrono::steady_clock::time_point() + 100s;
+  EXPECT_FALSE(lib.SaveUsedListIfDue(t0)) << "nothing drawn yet";
+  const std::string first = lib.NextPhoto();
+  EXPECT_TRUE(lib.SaveUsedListIfDue(t0));
+  EXPECT_EQ(ReadBytes(used), first + "\r\n");
+  const std::string second = lib.NextPhoto();
+  EXPECT_FALSE(lib.SaveUsedListIfDue(t0 + 999ms));
+  EXPECT_EQ(ReadBytes(used), first + "\r\n");
+  EXPECT_TRUE(lib.SaveUsedListIfDue(t0 + 1s));
+  EXPECT_FALSE(lib.SaveUsedListIfDue(t0 + 5s)) << "nothing new to write";
+
+  TPhotosLib restarted(program_);
+  restarted.LoadLists();
+  EXPECT_EQ(restarted.PhotosUsed(), (Lines{first, second}));
+  Lines left = paths;
+  std::erase(left, first);
+  std::erase(left, second);
+  EXPECT_EQ(restarted.Photos(), left);
+  EXPECT_EQ(restarted.NextPhoto(), left[0]);
 }
 
 TEST_F(PhotosLibTest, SaveFailureIsReported) {
