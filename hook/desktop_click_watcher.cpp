@@ -11,6 +11,7 @@
 #include <string>
 
 #include "hook/desktop_surface.h"
+#include "model/core/debug_trace.h"
 #include "model/core/error.h"
 #include "platform/message_port.h"
 
@@ -108,6 +109,7 @@ void DesktopClickWatcher::Run() {
       try {
         HandleEvent(*event);
       } catch (...) {
+        DebugTraceUnknown("desktop click watcher: a click was dropped");
       }
       std::free(event);
     }

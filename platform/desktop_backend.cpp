@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "model/core/debug_trace.h"
 #include "model/core/error.h"
 #include "platform/desktop_backend_choice.h"
 #include "platform/desktop_backend_gnome.h"
@@ -123,6 +124,7 @@ std::unique_ptr<DesktopBackend> CreateDesktopBackend(const DesktopEnvironment& e
     return MakeBackend(wanted, environment, registry);
   } catch (const Error& error) {
     if (wanted != "gnome" && wanted != "xfce" && wanted != "kde") throw;
+    DebugTrace("the " + wanted + " backend gives way to " + fallback, error);
     if (fallbackReason != nullptr) {
       *fallbackReason = "The " + wanted + " desktop's wallpaper cannot be set (" + error.what() +
                         "); Pictaro uses its " + fallback + " wallpaper instead.";

@@ -1,5 +1,6 @@
 #include "platform/desktop_backend_x11.h"
 
+#include "model/core/debug_trace.h"
 #include "model/core/error.h"
 #include "model/picture_io/picture_io.h"
 #include "model/settings/registry_store.h"
@@ -16,7 +17,8 @@ Bitmap LoadedOrEmpty(const std::string& path) {
   if (path.empty() || !FileExists(path)) return picture;
   try {
     if (!LoadPictureByContent(path, picture)) picture.freeImage();
-  } catch (const FileError&) {
+  } catch (const FileError& error) {
+    DebugTrace("no picture from " + path, error);
     picture.freeImage();
   }
   return picture;

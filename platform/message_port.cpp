@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "model/core/debug_trace.h"
 #include "model/core/error.h"
 #include "platform/runtime_dir.h"
 
@@ -114,7 +115,8 @@ bool PostPortMessage(const std::string& portName, const PortMessage& message) {
   std::string folder;
   try {
     folder = RuntimeDir();
-  } catch (const Error&) {
+  } catch (const Error& error) {
+    DebugTrace("message " + portName + " not posted", error);
     return false;  // no receiver can have bound a port in an unusable folder
   }
   return PostPortMessageTo(folder, portName, message);

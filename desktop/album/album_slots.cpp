@@ -7,8 +7,9 @@
 #include <thread>
 #include <utility>
 
-#include "model/core/int32_wrap.h"
+#include "model/core/debug_trace.h"
 #include "model/core/error.h"
+#include "model/core/int32_wrap.h"
 #include "model/imaging/framed_photo.h"
 #include "model/imaging/rotate.h"
 #include "model/imaging/stack_layers.h"
@@ -21,7 +22,8 @@ namespace {
 void TurnPicture(Bitmap& picture, double angle) {
   try {
     Rotate(picture, angle);
-  } catch (const Error&) {
+  } catch (const Error& error) {
+    DebugTrace("a slot stays upright", error);
   }
 }
 
@@ -39,7 +41,11 @@ void RenderWorker(const std::vector<SlotJob>& jobs, std::vector<Bitmap>& picture
     }
   } catch (...) {
     const std::lock_guard<std::mutex> lock(failureLock);
-    if (!failure) failure = std::current_exception();
+    if (!failure) {
+      failure = std::current_exception();
+    } else {
+      DebugTraceUnknown("another slot failed too");  // only the first failure is reported
+    }
   }
 }
 

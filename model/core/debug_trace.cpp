@@ -13,6 +13,16 @@ bool DebugTracing() {
   return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
 }
 
+std::string CurrentErrorText() {
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
 void DebugNote(const std::string& text) {
   if (!DebugTracing()) return;
   // One write per line, so lines of several threads do not interleave.
@@ -25,6 +35,8 @@ void DebugTrace(const std::string& context, const std::exception& error) {
   DebugNote(context + ": " + error.what());
 }
 
-void DebugTraceUnknown(const std::string& context) { DebugNote(context + ": unknown error"); }
+void DebugTraceUnknown(const std::string& context) {
+  DebugNote(context + ": " + CurrentErrorText());
+}
 
 }  // namespace pictaro

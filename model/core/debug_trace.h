@@ -13,10 +13,15 @@ bool DebugTracing();
 // "<program>: <text>" on stderr when tracing.
 void DebugNote(const std::string& text);
 
+// Inside a catch block: what the error being handled says, or "unknown error" when it is no
+// std::exception. For a trace, or for an error that adds context: "context: cause".
+std::string CurrentErrorText();
+
 // "<program>: <context>: <what the error says>" on stderr when tracing.
 void DebugTrace(const std::string& context, const std::exception& error);
 
-// The same for an error of unknown type, inside a catch (...) block.
+// The same inside a catch (...) block: what the error says when it is a std::exception, else
+// "unknown error".
 void DebugTraceUnknown(const std::string& context);
 
 }  // namespace pictaro

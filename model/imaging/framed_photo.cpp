@@ -2,6 +2,7 @@
 // optional soft shadow.
 #include <exception>
 
+#include "model/core/debug_trace.h"
 #include "model/core/file_io.h"
 #include "model/imaging/framed_photo.h"
 #include "model/imaging/layer.h"
@@ -80,7 +81,8 @@ void RenderFramedPhoto(const std::string& PhotoFile, const std::string& FrameFil
   // the rendering got, and the caller places whatever it holds.
   try {
     Render(PhotoFile, FrameFile, Width, Height, Dest, Shadow);
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    DebugTrace("slot of " + PhotoFile + " drawn as far as it got", error);
   }
 }
 

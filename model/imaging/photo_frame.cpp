@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "model/core/debug_trace.h"
 #include "model/core/file_io.h"
 #include "model/settings/ini_file.h"
 
@@ -32,7 +33,8 @@ void TPhotoFrame::LoadFromFile(const std::string& path) {
     H = ini.readInteger(kSection, "h", 0);
     FType = ini.readInteger(kSection, "ftype", -1);
     DefinitionFile = path;
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    DebugTrace("frame definition " + path + " read in part", error);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <utility>
 
+#include "model/core/debug_trace.h"
 #include "model/core/file_io.h"
 #include "model/picture_io/picture_decoders.h"
 #include "model/picture_io/picture_limits.h"
@@ -46,7 +47,8 @@ void RunMagick(const std::string& path, Call&& call) {
     call();
   } catch (const Magick::WarningCorruptImage& warning) {
     throw DecodeError(path, warning.what());
-  } catch (const Magick::Warning&) {
+  } catch (const Magick::Warning& warning) {
+    DebugTrace(path + " read despite a warning", warning);
   } catch (const Magick::Exception& error) {
     throw DecodeError(path, error.what());
   }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "model/core/debug_trace.h"
 #include "model/core/error.h"
 #include "model/core/file_io.h"
 
@@ -48,8 +49,9 @@ std::string TAlbums::GetAlbumName(int id) const {
 void TAlbums::SetAlbumName(int id, const std::string& name) {
   try {
     ini_.writeString(std::to_string(id), "Name", name);
-  } catch (const Error&) {
+  } catch (const Error& error) {
     // Renaming never reports a failure.
+    DebugTrace("layout " + std::to_string(id) + " not renamed", error);
   }
 }
 
@@ -63,8 +65,9 @@ int TAlbums::AddAlbum(const std::string& name) {
   const int id = NewAlbumId();
   try {
     WriteFileAtomically(layoutPath(id), "");
-  } catch (const Error&) {
+  } catch (const Error& error) {
     // The layout exists without a file until the editor saves it.
+    DebugTrace("layout " + std::to_string(id) + " has no file yet", error);
   }
   SetAlbumName(id, name);
   return id;
@@ -73,7 +76,8 @@ int TAlbums::AddAlbum(const std::string& name) {
 void TAlbums::DeleteAlbum(int id) {
   try {
     ini_.eraseSection(std::to_string(id));
-  } catch (const Error&) {
+  } catch (const Error& error) {
+    DebugTrace("layout " + std::to_string(id) + " not deleted", error);
     return;  // a failed erase leaves the layout file in place
   }
   ::unlink(layoutPath(id).c_str());

@@ -31,7 +31,7 @@ class TAlbums {
   // Renames (or names) a layout; never reports a failure.
   void SetAlbumName(int id, const std::string& name);
   // "LastId" + 1 (LastId missing counts as 1), written back as "LastId". Throws FileError
-  // "Unable to write to <path>".
+  // "Unable to write to <path>: <reason>".
   int NewAlbumId();
   // A new id, an empty layout file "<id>.ini" (emptied when it exists; a failure to create it
   // is ignored) and the name. Throws like NewAlbumId, having created nothing.
@@ -40,7 +40,7 @@ class TAlbums {
   void DeleteAlbum(int id);
   // "CurrentAlbumId" of "main", 1 when missing or not a number.
   int GetCurrentAlbumId() const;
-  // Throws FileError "Unable to write to <path>".
+  // Throws FileError "Unable to write to <path>: <reason>".
   void SetCurrentAlbumId(int id);
 
  private:

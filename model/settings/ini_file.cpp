@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 
+#include "model/core/debug_trace.h"
 #include "model/core/error.h"
 #include "model/core/file_io.h"
 #include "model/settings/text_util.h"
@@ -212,8 +214,11 @@ IniFile::Document IniFile::load() const {
   std::string bytes;
   try {
     bytes = ReadWholeFile(path_);
-  } catch (const FileError&) {
-    return {};  // missing or unreadable: an empty file
+  } catch (const FileError& error) {
+    // Missing or unreadable: an empty file. Only an unreadable one is worth a word.
+    std::error_code ignored;
+    if (std::filesystem::exists(path_, ignored)) DebugTrace("read as empty", error);
+    return {};
   }
   return Parse(bytes);
 }
@@ -221,8 +226,8 @@ IniFile::Document IniFile::load() const {
 void IniFile::store(const Document& doc) {
   try {
     WriteFileAtomically(path_, Serialize(doc), Durability::kDurable);
-  } catch (const FileError&) {
-    throw FileError("Unable to write to " + path_);
+  } catch (const FileError& cause) {
+    throw FileError("Unable to write to " + path_ + ": " + cause.what());
   }
 }
 

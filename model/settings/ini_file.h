@@ -26,7 +26,7 @@
 //   - Integers are written in decimal, booleans as 1 and 0.
 //   - Every write reaches the file at once through WriteFileAtomically: readers in other
 //     processes see the old or the new file, never a torn one. A failed write throws
-//     FileError("Unable to write to <path>") and leaves the file as it was.
+//     FileError("Unable to write to <path>: <reason>") and leaves the file as it was.
 //
 // Durability
 //   A single write is durable (fsync of the file and its folder): these are rare user actions
@@ -58,7 +58,8 @@ class IniFile {
   int readInteger(std::string_view section, std::string_view key, int defaultValue) const;
   bool readBool(std::string_view section, std::string_view key, bool defaultValue) const;
 
-  // Each throws FileError("Unable to write to <path>") when the file cannot be written.
+  // Each throws FileError("Unable to write to <path>: <reason>") when the file cannot be
+  // written.
   void writeString(std::string_view section, std::string_view key, std::string_view value);
   void writeInteger(std::string_view section, std::string_view key, int value);
   void writeBool(std::string_view section, std::string_view key, bool value);

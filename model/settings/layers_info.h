@@ -15,7 +15,7 @@
 //   IniFile::Batch save = info.BeginSave();
 //   info.SetLayersCount(n); info.SetOffsetX(ox); info.SetOffsetY(oy);
 //   for (...) info.WriteLayer(i, rect, fn);
-//   save.commit();  // throws FileError "Unable to write to <path>"
+//   save.commit();  // throws FileError "Unable to write to <path>: <reason>"
 //
 // Outside a batch every Set/Write is written (durably) at once, and every read reads the file
 // (ReadLayer once for its five keys). BeginRead() makes a loop of ReadLayer calls one file read.
@@ -43,7 +43,8 @@ class TLayersInfo {
   void SetOffsetY(int value);
   // rect receives l, t, r, b (right and bottom are width and height); fn the frame path.
   void ReadLayer(int index, TRect& rect, std::string& fn) const;
-  // The setters and WriteLayer throw FileError "Unable to write to <path>" outside a batch.
+  // The setters and WriteLayer throw FileError "Unable to write to <path>: <reason>" outside a
+  // batch.
   void WriteLayer(int index, TRect rect, const std::string& fn);
 
   // Slot `index` with its angle (one file read).

@@ -2,15 +2,23 @@
 
 #include <cstdint>
 
+#include "model/core/debug_trace.h"
 #include "model/core/error.h"
 
 namespace pictaro {
 namespace {
 
-[[noreturn]] void Fail(const char* format, const char* name) {
+std::string Message(const char* format, const char* name) {
   std::string message = format;
   message.replace(message.find("%s"), 2, name);
-  throw Error(message);
+  return message;
+}
+
+[[noreturn]] void Fail(const char* format, const char* name) { throw Error(Message(format, name)); }
+
+// Inside a catch block: the failure with the store's own reason after it.
+[[noreturn]] void FailWithCause(const char* format, const char* name) {
+  throw Error(Message(format, name) + ": " + CurrentErrorText());
 }
 
 constexpr char kGetFailed[] = "Failed to get data for '%s'";
@@ -25,6 +33,7 @@ TRegConfig::TRegConfig(std::shared_ptr<RegistryStore> store, std::shared_ptr<Aut
     store_->createKey(kSettingsKey);
   } catch (...) {
     // Ignored: reads and writes report their own failures.
+    DebugTraceUnknown("cannot create the settings key");
   }
 }
 
@@ -33,7 +42,7 @@ int TRegConfig::ReadInteger(const char* name) const {
   try {
     value = store_->getValue(kSettingsKey, name);
   } catch (...) {
-    Fail(kGetFailed, name);
+    FailWithCause(kGetFailed, name);
   }
   // Like a registry read into a 4-byte buffer: too much data fails before the type is looked at.
   if (!value || value->data.size() > 4) Fail(kGetFailed, name);
@@ -48,6 +57,7 @@ std::string TRegConfig::ReadString(const char* name) const {
   try {
     value = store_->getValue(kSettingsKey, name);
   } catch (...) {
+    DebugTraceUnknown(std::string("setting ") + name + " reads as missing");
     return {};  // a value that cannot be read reads as missing
   }
   if (!value || value->data.empty()) return {};
@@ -59,7 +69,7 @@ void TRegConfig::WriteInteger(const char* name, int value) {
   try {
     store_->setValue(kSettingsKey, name, RegValue::Dword(static_cast<std::uint32_t>(value)));
   } catch (...) {
-    Fail(kSetFailed, name);
+    FailWithCause(kSetFailed, name);
   }
 }
 
@@ -69,7 +79,7 @@ void TRegConfig::WriteString(const char* name, const std::string& value) {
   try {
     store_->setValue(kSettingsKey, name, RegValue::String(value));
   } catch (...) {
-    Fail(kSetFailed, name);
+    FailWithCause(kSetFailed, name);
   }
 }
 
@@ -112,6 +122,7 @@ bool TRegConfig::IsAutoRun() const {
   try {
     return autoRun_->exists();
   } catch (...) {
+    DebugTraceUnknown("autorun entry taken as absent");
     return false;
   }
 }
@@ -125,6 +136,7 @@ void TRegConfig::SetAutoRun(bool flag) {
       autoRun_->remove();
   } catch (...) {
     // The autorun entry never reports a failure.
+    DebugTraceUnknown(flag ? "cannot create the autorun entry" : "cannot remove the autorun entry");
   }
 }
 

@@ -10,7 +10,10 @@
 //   "Invalid data type for '<name>'"   an integer or boolean stored with another type in at most
 //                                      4 bytes, or "AlbumsPath"/"OriginalWp" stored as a non-string;
 //   "Failed to set data for '<name>'"  a write the store refuses.
-// A missing string reads as the empty string. The autorun operations never fail visibly.
+// When the store itself failed, its reason follows: "Failed to set data for 'Transparency':
+// Cannot write ...". A missing string reads as the empty string. The autorun operations never
+// fail visibly; their failures, like a string that cannot be read, leave a trace under
+// PICTARO_DEBUG.
 #include <memory>
 #include <string>
 

@@ -230,7 +230,10 @@ TEST_F(RegistryFileTest, UnwritablePlaceThrowsFileError) {
     config.SetTransparency(1);
     FAIL();
   } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "Failed to set data for 'Transparency'");
+    // The store's own reason follows: which file, and why it could not be written.
+    EXPECT_EQ(std::string(e.what()).rfind("Failed to set data for 'Transparency': ", 0), 0u)
+        << e.what();
+    EXPECT_NE(std::string(e.what()).find(scratch_.path()), std::string::npos) << e.what();
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "model/core/error.h"
 #include "model/core/file_io.h"
 #include "settings_test_folder.h"
@@ -120,18 +123,20 @@ TEST_F(AlbumsTest, RenameWritesAndCreatesTheSection) {
 TEST_F(AlbumsTest, UnwritableFileFailsNewIdAndCurrentIdButNotRename) {
   const std::string path = folder_.file("gone/Albums.ini");
   TAlbums albums(path);
-  const std::string message = "Unable to write to " + path;
+  // The reason why follows the path.
+  const std::string message = "Unable to write to " + path + ": ";
   try {
     albums.AddAlbum("x");
     FAIL() << "no error";
   } catch (const FileError& e) {
-    EXPECT_EQ(e.what(), message);
+    EXPECT_EQ(std::string(e.what()).rfind(message, 0), 0u) << e.what();
+    EXPECT_NE(std::string(e.what()).find(std::strerror(ENOENT)), std::string::npos) << e.what();
   }
   try {
     albums.SetCurrentAlbumId(2);
     FAIL() << "no error";
   } catch (const FileError& e) {
-    EXPECT_EQ(e.what(), message);
+    EXPECT_EQ(std::string(e.what()).rfind(message, 0), 0u) << e.what();
   }
   EXPECT_THROW(albums.NewAlbumId(), FileError);
   albums.SetAlbumName(2, "x");  // swallowed

@@ -1,6 +1,9 @@
 #include "model/settings/ini_file.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 #include "model/core/error.h"
@@ -266,7 +269,10 @@ TEST_F(IniFileTest, FailedWriteSaysUnableToWriteAndCreatesNothing) {
     ini.writeString("a", "k", "v");
     FAIL() << "no error";
   } catch (const FileError& e) {
-    EXPECT_STREQ(e.what(), ("Unable to write to " + path).c_str());
+    // The reason why follows the path: here the folder is missing.
+    const std::string text = e.what();
+    EXPECT_EQ(text.rfind("Unable to write to " + path + ": ", 0), 0u) << text;
+    EXPECT_NE(text.find(std::strerror(ENOENT)), std::string::npos) << text;
   }
   EXPECT_THROW(ini.writeInteger("a", "k", 1), FileError);
 }

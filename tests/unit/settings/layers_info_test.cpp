@@ -93,18 +93,18 @@ TEST_F(LayersInfoTest, WriteLayerWritesDecimalKeysInOrder) {
 TEST_F(LayersInfoTest, UnwritableFileSaysUnableToWrite) {
   const std::string path = folder_.file("gone/3.ini");
   TLayersInfo info(path);
-  const std::string message = "Unable to write to " + path;
+  const std::string message = "Unable to write to " + path + ": ";  // the reason follows
   try {
     info.SetLayersCount(1);
     FAIL();
   } catch (const FileError& e) {
-    EXPECT_EQ(e.what(), message);
+    EXPECT_EQ(std::string(e.what()).rfind(message, 0), 0u) << e.what();
   }
   try {
     info.WriteLayer(0, {}, "");
     FAIL();
   } catch (const FileError& e) {
-    EXPECT_EQ(e.what(), message);
+    EXPECT_EQ(std::string(e.what()).rfind(message, 0), 0u) << e.what();
   }
   IniFile::Batch save = info.BeginSave();
   info.SetOffsetX(4);
@@ -112,7 +112,7 @@ TEST_F(LayersInfoTest, UnwritableFileSaysUnableToWrite) {
     save.commit();
     FAIL();
   } catch (const FileError& e) {
-    EXPECT_EQ(e.what(), message);
+    EXPECT_EQ(std::string(e.what()).rfind(message, 0), 0u) << e.what();
   }
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <functional>
+#include <string>
 
 #include "model/core/error.h"
 
@@ -143,13 +146,30 @@ TEST_F(RegConfigTest, StringsEndAtTheirFirstZero) {
   EXPECT_EQ(config_.GetOriginalWp(), "/a.jpg");
 }
 
-TEST_F(RegConfigTest, RefusedWritesFailToSet) {
+TEST_F(RegConfigTest, RefusedWritesFailToSetWithTheStoresReason) {
   store_->setReadOnly(true);
   EXPECT_EQ(MessageOf([&] { config_.SetTransparency(63); }),
-            "Failed to set data for 'Transparency'");
+            "Failed to set data for 'Transparency': The registry store is read-only");
   EXPECT_EQ(MessageOf([&] { config_.SetUsingPhotos(true); }),
-            "Failed to set data for 'UsingPhotos'");
-  EXPECT_EQ(MessageOf([&] { config_.SetOriginalWp("x"); }), "Failed to set data for 'OriginalWp'");
+            "Failed to set data for 'UsingPhotos': The registry store is read-only");
+  EXPECT_EQ(MessageOf([&] { config_.SetOriginalWp("x"); }),
+            "Failed to set data for 'OriginalWp': The registry store is read-only");
+}
+
+// A store that exists but cannot be read.
+class UnreadableStore : public MemoryRegistryStore {
+ public:
+  std::optional<RegValue> getValue(std::string_view, std::string_view) const override {
+    throw Error("Cannot read /home/u/.config/Pictaro/registry.reg: Input/output error");
+  }
+};
+
+TEST(RegConfigStoreTest, AFailedReadKeepsTheStoresReasonAndAStringReadsAsMissing) {
+  TRegConfig config(std::make_shared<UnreadableStore>(), nullptr);
+  EXPECT_EQ(MessageOf([&] { config.GetTransparency(); }),
+            "Failed to get data for 'Transparency': Cannot read "
+            "/home/u/.config/Pictaro/registry.reg: Input/output error");
+  EXPECT_EQ(config.GetOriginalWp(), "");
 }
 
 TEST_F(RegConfigTest, NothingIsCached) {
@@ -178,11 +198,18 @@ class BrokenAutoRun : public AutoRunEntry {
   void remove() override { throw Error("broken"); }
 };
 
-TEST_F(RegConfigTest, AutoRunFailuresAreSilent) {
+TEST_F(RegConfigTest, AutoRunFailuresAreSilentButTracedUnderDebug) {
   TRegConfig config(store_, std::make_shared<BrokenAutoRun>());
+  setenv("PICTARO_DEBUG", "1", 1);
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(config.IsAutoRun());
   config.SetAutoRun(true);
   config.SetAutoRun(false);
+  const std::string trace = testing::internal::GetCapturedStderr();
+  unsetenv("PICTARO_DEBUG");
+  EXPECT_NE(trace.find("autorun entry taken as absent: broken"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("cannot create the autorun entry: broken"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("cannot remove the autorun entry: broken"), std::string::npos) << trace;
   TRegConfig without(store_, nullptr);
   EXPECT_FALSE(without.IsAutoRun());
   without.SetAutoRun(true);
