@@ -80,8 +80,9 @@ DesktopState DesktopBackend::CaptureState(const DesktopState* previous,
 void DesktopBackend::RestoreState(const DesktopState& recorded, const std::string& albumPath) {
   try {
     if (ReadDesktopSettings().path != albumPath) return;
-  } catch (const Error&) {
+  } catch (const Error& error) {
     // Unreadable values are best replaced by the recorded ones.
+    DebugTrace("the desktop's values replaced by the recorded ones", error);
   }
   const auto number = [&recorded](const char* key) {
     return DesktopNumber(recorded.text(key).value_or("0"), key);
