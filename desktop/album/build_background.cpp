@@ -13,6 +13,11 @@ void BuildBackground(Bitmap& dest, const std::string& picturePath, int styleCode
   if (!FileExists(picturePath)) return;
   Bitmap picture;
   if (!LoadPictureByContent(picturePath, picture) || picture.empty()) return;
+  if (styleCode == kStyleFit || styleCode == kStyleFill || styleCode == kStyleSpan) {
+    // A drawing scaled by one factor is drawn afresh at the size it is shown at.
+    const PictureBox box = PlacePicture(styleCode, picture.width(), picture.height(), width, height);
+    RedrawDrawingAtSize(picturePath, box.width, box.height, picture);
+  }
   DrawWallpaperPicture(dest, std::move(picture), styleCode);
 }
 

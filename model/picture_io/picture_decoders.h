@@ -16,9 +16,10 @@ void LoadWithMagick(const std::string& path, const std::string& magick, Bitmap& 
 // The PBM/PGM/PPM/PAM family, told apart by the file's magic bytes "P1" to "P7".
 void LoadPortableAnymap(const std::string& path, Bitmap& out);
 
-// librsvg: SVG and gzip-compressed SVG, drawn at the size the file gives, with its transparency
-// as the alpha plane.
-void LoadSvg(const std::string& path, Bitmap& out);
+// librsvg: SVG and gzip-compressed SVG, drawn at the size the file gives (or at drawnWidth x
+// drawnHeight when both are given, the drawing fitted by its own aspect rule), with its
+// transparency as the alpha plane.
+void LoadSvg(const std::string& path, Bitmap& out, int drawnWidth = 0, int drawnHeight = 0);
 
 // libjxl: JPEG XL, upright by its own orientation, with its alpha channel as the alpha plane.
 void LoadJpegXl(const std::string& path, Bitmap& out);

@@ -24,6 +24,11 @@ bool LoadPictureByExtension(const std::string& path, Bitmap& out);
 // LoadPictureByExtension. Throws FileError for a missing file too.
 bool LoadPictureByContent(const std::string& path, Bitmap& out);
 
+// True for a drawing (SVG by its bytes or its extension), which is then drawn afresh at
+// width x height into `out`: sharper than scaling its pixels. False, leaving `out` alone, for any
+// other picture. Throws FileError like LoadPictureByContent.
+bool RedrawDrawingAtSize(const std::string& path, int width, int height, Bitmap& out);
+
 // Decodes with the JPEG decoder whatever the extension; out has no alpha plane afterwards.
 // Throws FileError like LoadPictureByExtension.
 void LoadJpeg(const std::string& path, Bitmap& out);

@@ -46,6 +46,14 @@ bool LoadPictureByContent(const std::string& path, Bitmap& out) {
   return LoadWithDecoderOf(path, "picture" + extension, out);
 }
 
+bool RedrawDrawingAtSize(const std::string& path, int width, int height, Bitmap& out) {
+  const std::string extension = ExtensionOfContent(ReadFileHead(path, 64));
+  const PictureDecoder decoder = DecoderForPath(extension.empty() ? path : "picture" + extension);
+  if (decoder != PictureDecoder::kSvg) return false;
+  LoadSvg(path, out, width, height);
+  return true;
+}
+
 namespace {
 
 // Decodes `path` with the decoder that the extension of `namedAs` names.

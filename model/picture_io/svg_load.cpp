@@ -48,7 +48,7 @@ std::uint8_t Unpremultiplied(std::uint8_t value, std::uint8_t alpha) {
 
 }  // namespace
 
-void LoadSvg(const std::string& path, Bitmap& out) {
+void LoadSvg(const std::string& path, Bitmap& out, int drawnWidth, int drawnHeight) {
   const std::string bytes = ReadWholeFile(path);
   GError* error = nullptr;
   // Read as a stream, which also unpacks a gzip-compressed file.
@@ -62,8 +62,9 @@ void LoadSvg(const std::string& path, Bitmap& out) {
   if (!(fullWidth >= 1 && fullHeight >= 1 && fullWidth < 1e9 && fullHeight < 1e9)) {
     throw DecodeError(path, "the SVG picture gives no usable size");
   }
-  const auto width = static_cast<int>(std::lround(fullWidth));
-  const auto height = static_cast<int>(std::lround(fullHeight));
+  const bool ownSize = drawnWidth <= 0 || drawnHeight <= 0;
+  const auto width = ownSize ? static_cast<int>(std::lround(fullWidth)) : drawnWidth;
+  const auto height = ownSize ? static_cast<int>(std::lround(fullHeight)) : drawnHeight;
   CheckPictureSize(path, width, height);
 
   Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "album_world.h"
 #include "model/imaging/wallpaper_placement.h"
 #include "model/core/error.h"
@@ -120,6 +123,32 @@ TEST_F(BuildBackgroundTest, DesktopPlacementsDrawThePictureOverTheDesktopsColour
   EXPECT_EQ(dest.pixel(50, 30), 0x0000FFu);
   EXPECT_EQ(dest.pixel(39, 30), dest.pixel(39, 0));  // the picture spans x 40..59
   EXPECT_NE(dest.pixel(39, 30), 0x0000FFu);
+}
+
+// A drawing zoomed to the screen is drawn at that size, as sharp as rsvg-convert draws it there,
+// not its small rendering blown up.
+TEST_F(BuildBackgroundTest, DrawingsAreDrawnAtTheSizeTheyAreShown) {
+  const std::string svg = folder.path() + "shapes.svg";
+  WriteFileAtomically(svg,
+                      "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='30'>"
+                      "<rect width='40' height='30' fill='#2040c0'/>"
+                      "<circle cx='20' cy='15' r='9' fill='#e0a020'/></svg>");
+  const std::string reference = folder.path() + "reference.png";
+  ASSERT_EQ(std::system(("rsvg-convert -w 400 -h 300 -o '" + reference + "' '" + svg + "'").c_str()), 0);
+  Bitmap expected;
+  ASSERT_TRUE(LoadPictureByExtension(reference, expected));
+  BuildBackground(dest, svg, kStyleFill, kColour, 400, 300);
+  int worst = 0;
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 400; ++x) {
+      for (int shift : {0, 8, 16}) {
+        const int a = static_cast<int>(dest.pixel(x, y) >> shift & 0xFF);
+        const int b = static_cast<int>(expected.pixel(x, y) >> shift & 0xFF);
+        worst = std::max(worst, std::abs(a - b));
+      }
+    }
+  }
+  EXPECT_LE(worst, 2);
 }
 
 TEST_F(BuildBackgroundTest, DamagedPictureIsAnError) {
