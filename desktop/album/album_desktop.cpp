@@ -128,12 +128,16 @@ void AlbumDesktop::WriteWallpaperFile(const std::optional<Bitmap>& wallpaper) {
   if (!wallpaper) return;
   try {
     SaveBmp24(parts_.wallpaperFile, *wallpaper);
-  } catch (...) {
+  } catch (const std::exception& cause) {
+    // Silence here left the desktop with its plain colour and the user without a word (a full
+    // disk): the error names the file, so its folder, and the reason.
+    throw FileError(std::string("The album cannot be put on the desktop: ") + cause.what());
   }
 }
 
 void AlbumDesktop::ComposeWallpaper(const std::string& picturePath, int styleCode) {
-  // The desktop must keep working whatever went wrong here: the previous "Pictaro.bmp" stays.
+  // The desktop must keep working whatever went wrong here: the previous "Pictaro.bmp" stays,
+  // and only a failed write of it is worth telling the user.
   std::optional<Bitmap> background = BuildBackgroundFor(TryBackgroundJob(picturePath, styleCode));
   WriteWallpaperFile(TryBlendAlbum(std::move(background), [this] { return savedAlbum_.Load(); }));
 }

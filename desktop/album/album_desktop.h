@@ -91,8 +91,9 @@ class AlbumDesktop {
   void ComposeAlbum();
 
   // Writes "Pictaro.bmp": the background (`picturePath` drawn by `styleCode`, or the picture the
-  // background schedule chose) with "mark.png" blended over it. Never throws: on any failure
-  // "Pictaro.bmp" keeps its previous content.
+  // background schedule chose) with "mark.png" blended over it. On any failure "Pictaro.bmp"
+  // keeps its previous content; only a failed write of it throws (FileError naming the file and
+  // the reason), so that a full disk is reported instead of leaving a bare desktop unexplained.
   void ComposeWallpaper(const std::string& picturePath, int styleCode);
   // ComposeWallpaper over the stored original wallpaper, then installs "Pictaro.bmp".
   void RefreshWallpaper();

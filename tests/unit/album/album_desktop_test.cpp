@@ -129,6 +129,22 @@ TEST_F(AlbumDesktopTest, MissingMarkPngKeepsThePreviousWallpaperFile) {
   EXPECT_EQ(ReadWholeFile(w.wallpaperFile()), "previous wallpaper");
 }
 
+// A wallpaper that cannot be written (here a folder in its place; a full disk alike) is reported
+// once, naming the albums folder and the reason, and nothing is installed in its stead.
+TEST_F(AlbumDesktopTest, AWallpaperThatCannotBeWrittenIsReportedOnce) {
+  w.desktop.shown = {"/pictures/mine.jpg", 0, 0};
+  w.album->ComposeAlbum();
+  std::filesystem::create_directory(w.wallpaperFile());
+  std::vector<std::string> reports;
+  for (int tick = 0; tick < 3; ++tick) {
+    w.album->Tick([&](const std::string& error) { reports.push_back(error); });
+  }
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("The album cannot be put on the desktop"), std::string::npos);
+  EXPECT_NE(reports[0].find(w.albums()), std::string::npos) << reports[0];
+  EXPECT_EQ(w.desktop.shown.path, "/pictures/mine.jpg");
+}
+
 TEST_F(AlbumDesktopTest, WallpaperIsTheScreenWithTheAlbumOverTheDesktopColour) {
   w.screen = {320, 200};
   w.SetLayout({{100, 10, 40, 20}}, /*offsetX=*/5, /*offsetY=*/7);
