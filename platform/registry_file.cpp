@@ -11,6 +11,7 @@
 
 #include "model/core/error.h"
 #include "model/core/file_io.h"
+#include "model/core/text_file.h"
 #include "model/settings/reg_config.h"
 #include "model/settings/text_util.h"
 #include "platform/app_paths.h"
@@ -20,86 +21,10 @@
 namespace pictaro {
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kNewFileHeader = "REGEDIT4";
 constexpr std::string_view kVersion5Header = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kRoots[] = {"HKEY_CURRENT_USER", "HKCU"};
 constexpr std::size_t kHexLineWidth = 77;
-
-// ---------------------------------------------------------------------------------------------
-// UTF-16LE <-> UTF-8, for the hex(1)/hex(2) strings of a "Version 5.00" file.
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-std::string Utf16ToUtf8(std::string_view bytes) {
-  std::string out;
-  const std::size_t units = bytes.size() / 2;
-  auto unit = [&](std::size_t i) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2 * i])) |
-           (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2 * i + 1])) << 8);
-  };
-  for (std::size_t i = 0; i < units; ++i) {
-    std::uint32_t cp = unit(i);
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < units && unit(i + 1) >= 0xDC00 &&
-        unit(i + 1) < 0xE000) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
-      ++i;
-    } else if (cp >= 0xD800 && cp < 0xE000) {
-      cp = 0xFFFD;
-    }
-    AppendUtf8(out, cp);
-  }
-  return out;
-}
-
-std::string Utf8ToUtf16(std::string_view text) {
-  std::string out;
-  auto put = [&](std::uint32_t unit) {
-    out += static_cast<char>(unit & 0xFF);
-    out += static_cast<char>(unit >> 8);
-  };
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3
-                                         : (lead >> 3) == 30 ? 4 : 0;
-    std::uint32_t cp = length == 1 ? lead : length == 2 ? (lead & 0x1F)
-                                        : length == 3 ? (lead & 0x0F) : (lead & 0x07);
-    bool valid = length != 0 && i + length <= text.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next >> 6) != 2) valid = false;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    if (!valid || cp > 0x10FFFF) {
-      cp = 0xFFFD;
-      length = 1;
-    }
-    if (cp >= 0x10000) {
-      put(0xD800 + ((cp - 0x10000) >> 10));
-      put(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    } else {
-      put(cp);
-    }
-    i += length;
-  }
-  return out;
-}
 
 // ---------------------------------------------------------------------------------------------
 // The file as entries: each entry is one logical line (a hex list may continue over several
@@ -118,7 +43,7 @@ struct Entry {
 };
 
 struct RegDocument {
-  std::string bom;
+  TextEncoding encoding = TextEncoding::kUtf8;  // of the file, kept on writes
   bool utf16Strings = false;  // "Windows Registry Editor Version 5.00"
   std::vector<Entry> entries;
   std::string eol = "\r\n";   // for new lines: the file's first line end
@@ -235,7 +160,7 @@ std::optional<RegValue> ParseData(std::string_view data, bool utf16Strings) {
   value.type = type;
   value.data = std::move(*bytes);
   const bool isString = value.isString();
-  if (isString && utf16Strings) value.data = Utf16ToUtf8(value.data);
+  if (isString && utf16Strings) value.data = Utf16LeToUtf8(value.data);
   return value;
 }
 
@@ -285,12 +210,10 @@ Entry OtherLine(std::string raw) {
   return entry;
 }
 
-RegDocument Parse(std::string_view bytes) {
+RegDocument Parse(const TextFile& file) {
   RegDocument doc;
-  if (bytes.starts_with(kUtf8Bom)) {
-    doc.bom = kUtf8Bom;
-    bytes.remove_prefix(kUtf8Bom.size());
-  }
+  doc.encoding = file.encoding;
+  const std::string_view bytes = file.text;
   // Physical lines with their line ends.
   std::vector<std::pair<std::string_view, std::string_view>> lines;
   for (std::size_t start = 0; start < bytes.size();) {
@@ -340,10 +263,10 @@ RegDocument Parse(std::string_view bytes) {
   return doc;
 }
 
-std::string Serialize(const RegDocument& doc) {
-  std::string out = doc.bom;
-  for (const Entry& entry : doc.entries) out += entry.raw;
-  return out;
+std::string Serialize(const std::string& path, const RegDocument& doc) {
+  TextFile file{doc.encoding, {}};
+  for (const Entry& entry : doc.entries) file.text += entry.raw;
+  return EncodeText(path, file);
 }
 
 std::string Escape(std::string_view text) {
@@ -376,7 +299,7 @@ std::string FormatValue(const RegDocument& doc, std::string_view name, const Reg
     line += type;
   }
   const std::string bytes =
-      value.isString() && doc.utf16Strings ? Utf8ToUtf16(value.data) : value.data;
+      value.isString() && doc.utf16Strings ? Utf8ToUtf16Le(value.data) : value.data;
   std::string current = std::move(line);
   std::string out;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -491,9 +414,14 @@ class WriteLock {
   } file_;
 };
 
+// Nothing for a missing file (or a folder, FIFO or device in its place, which the write then
+// refuses); throws FileError for a file that cannot be read, is larger than
+// kMaxSettingsFileBytes or is damaged UTF-16: a write never replaces it.
 RegDocument Load(const std::string& path) {
   if (!FileExists(path)) return {};
-  return Parse(ReadWholeFile(path));
+  const auto file = ReadTextFile(path);
+  if (!file) return {};
+  return Parse(*file);
 }
 
 // Read-modify-write under the lock; `edit` returns whether it changed the document.
@@ -502,7 +430,7 @@ auto Modify(const std::string& path, Edit&& edit) {
   WriteLock lock(path);
   RegDocument doc = Load(path);
   const auto changed = edit(doc);
-  if (changed) WriteFileAtomically(path, Serialize(doc), Durability::kDurable);
+  if (changed) WriteFileAtomically(path, Serialize(path, doc), Durability::kDurable);
   return changed;
 }
 

@@ -25,6 +25,11 @@
 // the same moment lose nothing, a crash never leaves a torn file. A write waits for a lock held
 // by another process a few seconds at most (LockExclusiveWithin), then throws FileError.
 //
+// The file may be UTF-8 (with or without a byte order mark) or UTF-16 with a byte order mark, as
+// regedit exports "Version 5.00" files; a write keeps its encoding and line ends. A file that
+// cannot be read, or is larger than kMaxSettingsFileBytes, makes reads and writes throw; it is
+// never rewritten. A symbolic link is followed and stays a link (WriteFileAtomically).
+//
 // Hand-edited files: lines that cannot be parsed (comments, damaged values, values outside any
 // key, other roots) are ignored by reads and kept byte for byte by writes. When a value appears
 // twice in one key the last one counts (as an import would), and a write of that value replaces

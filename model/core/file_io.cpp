@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -118,12 +119,91 @@ void RemoveDeadWritersTemporaries(const std::string& folder, const std::string& 
   ::closedir(dir);
 }
 
+
+// What a path that is not a regular file is, for messages.
+std::string NotAFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a folder, not a file";
+  if (S_ISFIFO(mode)) return "it is a FIFO (named pipe), not a file";
+  if (S_ISSOCK(mode)) return "it is a socket, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
+  return "it is not a regular file";
+}
+
+// The final target of a chain of symbolic links (the path itself when it is no link or does
+// not exist yet). Relative links count from the folder of the link.
+std::string FollowLinks(const std::string& path) {
+  std::string current = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    char buffer[4096];
+    const ssize_t n = ::readlink(current.c_str(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINVAL || errno == ENOENT) return current;  // no link, or nothing there yet
+      throw FileError("Cannot write " + path + ": " + Reason());
+    }
+    if (static_cast<std::size_t>(n) == sizeof buffer)
+      throw FileError("Cannot write " + path + ": its link's target is too long");
+    const std::string link(buffer, static_cast<std::size_t>(n));
+    current = link.front() == '/' ? link : FolderOf(current) + "/" + link;
+  }
+  throw FileError("Cannot write " + path + ": too many levels of symbolic links");
+}
+
+// Whether the user lets this process read (R_OK) or write (W_OK) the file. Root passes every
+// access check, so for root the mode bits say what the user meant: a file nobody may write is
+// read-only, one nobody may read is unreadable.
+bool UserAllows(const std::string& file, const struct stat& st, int what) {
+  if (::geteuid() == 0) return (st.st_mode & (what == W_OK ? 0222 : 0444)) != 0;
+  return ::faccessat(AT_FDCWD, file.c_str(), what, AT_EACCESS) == 0;
+}
+
+// Checks that the existing `target` may be replaced and returns the mode the new file gets.
+// A file that exists but cannot be read is never replaced: what it holds is unknown, and the
+// new content was made without it.
+mode_t ReplaceableMode(const std::string& path, const std::string& target) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0) {
+    if (errno == ENOENT) return 0644;
+    throw FileError("Cannot write " + path + ": " + Reason());
+  }
+  if (!S_ISREG(st.st_mode)) throw FileError("Cannot write " + path + ": " + NotAFile(st.st_mode));
+  if (!UserAllows(target, st, W_OK))
+    throw FileError("Cannot write " + path + ": the file is read-only");
+  if (!UserAllows(target, st, R_OK))
+    throw FileError("Cannot write " + path + ": the file exists but cannot be read");
+  Fd probe(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  char block[4096];
+  if (probe.get() < 0 || ::pread(probe.get(), block, sizeof block, 0) < 0)
+    throw FileError("Cannot write " + path + ": the file exists but cannot be read (" + Reason() +
+                    ")");
+  return st.st_mode & 07777;
+}
+
 }  // namespace
 
-std::string ReadWholeFile(const std::string& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+int OpenRegularFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) throw FileError("Cannot open " + path + ": " + Reason());
+  if (!S_ISREG(st.st_mode)) throw FileError("Cannot open " + path + ": " + NotAFile(st.st_mode));
+  // O_NONBLOCK: should a FIFO take the file's place after the stat, the open still returns at
+  // once and the fstat below refuses it.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) throw FileError("Cannot open " + path + ": " + Reason());
+  if (::fstat(fd.get(), &st) != 0) throw FileError("Cannot open " + path + ": " + Reason());
+  if (!S_ISREG(st.st_mode)) throw FileError("Cannot open " + path + ": " + NotAFile(st.st_mode));
+  return fd.release();
+}
+
+std::string ReadWholeFile(const std::string& path, std::size_t maxBytes) {
+  Fd fd(OpenRegularFile(path));
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) throw FileError("Cannot read " + path + ": " + Reason());
+  const auto tooLarge = [&] {
+    return FileError("Cannot read " + path + ": the file is larger than the " +
+                     std::to_string(maxBytes / (1024 * 1024)) + " MB allowed for it");
+  };
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) throw tooLarge();
   std::string content;
+  content.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -132,7 +212,8 @@ std::string ReadWholeFile(const std::string& path) {
       throw FileError("Cannot read " + path + ": " + Reason());
     }
     if (n == 0) break;
-    content.append(buffer, static_cast<size_t>(n));
+    if (content.size() + static_cast<std::size_t>(n) > maxBytes) throw tooLarge();  // it grew
+    content.append(buffer, static_cast<std::size_t>(n));
   }
   return content;
 }
@@ -143,14 +224,14 @@ bool FileExists(const std::string& path) {
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes, Durability durability) {
-  const std::string folder = FolderOf(path);
-  struct stat st {};
-  const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  const std::string target = FollowLinks(path);
+  const mode_t mode = ReplaceableMode(path, target);
+  const std::string folder = FolderOf(target);
   std::string temp;
   int unnamed = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (unnamed < 0) {
     // This file system keeps no unnamed files: the data goes to a named temporary at once.
-    temp = TemporaryName(path) + "XXXXXX";
+    temp = TemporaryName(target) + "XXXXXX";
     unnamed = ::mkostemp(temp.data(), O_CLOEXEC);
     if (unnamed < 0) throw FileError("Cannot write " + path + ": " + Reason());
   }
@@ -160,16 +241,16 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, Durabi
     WriteAll(fd.get(), bytes, path);
     if (durability == Durability::kDurable && ::fsync(fd.get()) != 0)
       throw FileError("Cannot write " + path + ": " + Reason());
-    if (temp.empty()) temp = LinkUnnamedFile(fd.get(), path);
+    if (temp.empty()) temp = LinkUnnamedFile(fd.get(), target);
     if (::close(fd.release()) != 0) throw FileError("Cannot write " + path + ": " + Reason());
-    if (::rename(temp.c_str(), path.c_str()) != 0)
+    if (::rename(temp.c_str(), target.c_str()) != 0)
       throw FileError("Cannot write " + path + ": " + Reason());
   } catch (...) {
     if (!temp.empty()) ::unlink(temp.c_str());
     throw;
   }
   if (durability == Durability::kDurable) SyncFolder(folder);
-  RemoveDeadWritersTemporaries(folder, path);
+  RemoveDeadWritersTemporaries(folder, target);
 }
 
 }  // namespace pictaro

@@ -1,5 +1,6 @@
 #include "model/settings/albums.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "model/core/debug_trace.h"
@@ -63,12 +64,10 @@ int TAlbums::NewAlbumId() {
 
 int TAlbums::AddAlbum(const std::string& name) {
   const int id = NewAlbumId();
-  try {
-    WriteFileAtomically(layoutPath(id), "");
-  } catch (const Error& error) {
-    // The layout exists without a file until the editor saves it.
-    DebugTrace("layout " + std::to_string(id) + " has no file yet", error);
-  }
+  // An empty layout file, made only where nothing is: a file left by an older layout of that
+  // id is kept rather than emptied. Without a file the layout exists until the editor saves it.
+  const int fd = ::open(layoutPath(id).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd >= 0) ::close(fd);
   SetAlbumName(id, name);
   return id;
 }

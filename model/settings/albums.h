@@ -33,8 +33,8 @@ class TAlbums {
   // "LastId" + 1 (LastId missing counts as 1), written back as "LastId". Throws FileError
   // "Unable to write to <path>: <reason>".
   int NewAlbumId();
-  // A new id, an empty layout file "<id>.ini" (emptied when it exists; a failure to create it
-  // is ignored) and the name. Throws like NewAlbumId, having created nothing.
+  // A new id, an empty layout file "<id>.ini" (a file already there is kept as it is; a
+  // failure to create it is ignored) and the name. Throws like NewAlbumId, having created nothing.
   int AddAlbum(const std::string& name);
   // Erases the layout's section and deletes its layout file; failures end it silently.
   void DeleteAlbum(int id);

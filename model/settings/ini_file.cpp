@@ -2,12 +2,12 @@
 
 #include <charconv>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 
 #include "model/core/debug_trace.h"
 #include "model/core/error.h"
 #include "model/core/file_io.h"
+#include "model/core/text_file.h"
 #include "model/settings/text_util.h"
 
 namespace pictaro {
@@ -20,23 +20,21 @@ struct IniLine {
 };
 
 struct IniFile::Document {
-  std::string bom;  // a UTF-8 byte order mark found at the start, written back as it was
+  TextEncoding encoding = TextEncoding::kUtf8;  // written back as it was found
   std::vector<IniLine> lines;
+  // Why the file, which exists, could not be read (or is too large, or damaged UTF-16): reads
+  // then see an empty file, and a write is refused, as it would replace content never seen.
+  std::string unreadable;
 };
 
 namespace {
 
 constexpr std::size_t kMaxStringRead = 2047;
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 using Document = IniFile::Document;
 
 Document Parse(std::string_view bytes) {
   Document doc;
-  if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
-    doc.bom = kUtf8Bom;
-    bytes.remove_prefix(kUtf8Bom.size());
-  }
   std::size_t start = 0;
   while (start < bytes.size()) {
     std::size_t end = bytes.find_first_of("\r\n", start);
@@ -56,11 +54,10 @@ Document Parse(std::string_view bytes) {
 }
 
 std::string Serialize(const Document& doc) {
-  std::size_t size = doc.bom.size();
+  std::size_t size = 0;
   for (const IniLine& line : doc.lines) size += line.text.size() + line.eol.size();
   std::string out;
   out.reserve(size);
-  out += doc.bom;
   for (const IniLine& line : doc.lines) {
     out += line.text;
     out += line.eol;
@@ -211,21 +208,28 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 IniFile::~IniFile() = default;
 
 IniFile::Document IniFile::load() const {
-  std::string bytes;
+  std::optional<TextFile> file;
   try {
-    bytes = ReadWholeFile(path_);
+    file = ReadTextFile(path_);
   } catch (const FileError& error) {
-    // Missing or unreadable: an empty file. Only an unreadable one is worth a word.
-    std::error_code ignored;
-    if (std::filesystem::exists(path_, ignored)) DebugTrace("read as empty", error);
-    return {};
+    // Reads see an empty file; a write is refused, naming what the read met.
+    DebugTrace("read as empty", error);
+    Document unreadable;
+    unreadable.unreadable = error.what();
+    return unreadable;
   }
-  return Parse(bytes);
+  if (!file) return {};  // missing: an empty file
+  Document doc = Parse(file->text);
+  doc.encoding = file->encoding;
+  return doc;
 }
 
 void IniFile::store(const Document& doc) {
+  if (!doc.unreadable.empty())
+    throw FileError("Unable to write to " + path_ + ": " + doc.unreadable);
   try {
-    WriteFileAtomically(path_, Serialize(doc), Durability::kDurable);
+    WriteFileAtomically(path_, EncodeText(path_, TextFile{doc.encoding, Serialize(doc)}),
+                        Durability::kDurable);
   } catch (const FileError& cause) {
     throw FileError("Unable to write to " + path_ + ": " + cause.what());
   }

@@ -4,15 +4,21 @@
 //
 // Reading
 //   - Every read opens and parses the file; nothing is cached between calls. A missing or
-//     unreadable file reads as an empty file, never an error.
+//     unreadable file, or one larger than kMaxSettingsFileBytes, reads as an empty file, never an
+//     error; but a write to a file that exists and cannot be read is refused, so that what it
+//     holds is never replaced by the few keys written.
 //   - "[name]" lines start sections, "key=value" lines are keys; lines whose first non-blank
 //     character is ';' are comments; any other line is ignored (and kept on writes).
+//   - UTF-8 with or without a byte order mark, and UTF-16 with one, are read; a write keeps the
+//     file's encoding (text_file.h).
 //   - Section and key names compare without case (ASCII). Spaces and tabs around names and
 //     values are ignored. A string read strips one matching pair of double or single quotes
 //     around the value and returns at most 2047 bytes.
 //   - When a section or a key appears twice, the first one is read and written.
 //   - LF, CR and CR LF line ends (also mixed) and a missing final newline all read fine; a UTF-8
 //     byte order mark at the start is skipped (and kept on writes).
+//   - A symbolic link is followed; the write replaces its target (WriteFileAtomically). A
+//     read-only file is not written.
 //   - readInteger: decimal with an optional sign, or "0x"/"0X" followed by at most 8 hexadecimal
 //     digits (taken as a 32-bit pattern, so 0xFFFFFFFF is -1); anything else, also a decimal
 //     outside the 32-bit range, gives the default. readBool is readInteger != 0.

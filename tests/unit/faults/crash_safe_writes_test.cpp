@@ -1,5 +1,6 @@
 // Writers killed with SIGKILL at random moments while they rewrite the files Pictaro keeps: the
-// registry file, a list file, a layout file, "mark.png" and "Pictaro.bmp". Every file is
+// registry file, a list file, a layout file, "mark.png" and "Pictaro.bmp", and the registry and
+// a layout file reached through a symbolic link. Every file is
 // rewritten as a whole generation at a time; after each kill the file must parse and hold one
 // whole generation, never an older one than before the kill, never a mixture or nothing.
 // Also: two processes writing different registry values 10 000 times lose none.
@@ -62,6 +63,9 @@ struct FileKind {
   const char* file;
   std::function<void(const std::string&, int)> write;
   std::function<std::optional<int>(const std::string&)> read;
+  // Written through a symbolic link to a file in another folder, as dotfiles kept in a
+  // repository are: the link must stay a link and its target hold the generations.
+  bool linked = false;
 };
 
 // Test names and failure messages show the kind's name, not its bytes.
@@ -170,6 +174,12 @@ const std::vector<FileKind>& Kinds() {
       {"wallpaper", "Pictaro.bmp",
        [](const std::string& path, int g) { SaveBmp24(path, GenerationPicture(320, 200, g, false)); },
        [](const std::string& path) { return PictureGeneration(path, 320, 200, false); }},
+      {"linked_registry", "registry.reg",
+       [](const std::string& path, int g) {
+         RegistryFile(path).writeString(kPictaro, "Generation", RegistryPayload(g));
+       },
+       RegistryGeneration, true},
+      {"linked_layout", "7.ini", WriteLayout, LayoutGeneration, true},
   };
   return kinds;
 }
@@ -196,7 +206,13 @@ TEST_P(CrashSafeWrites, KilledWriterLeavesTheOldOrTheNewGeneration) {
   const FileKind& kind = GetParam();
   FaultFolder folder;
   const std::string path = folder.path() + kind.file;
-  if (std::string(kind.name) == "registry") RegistryFile(path).writeString(kPictaro, "Keep", "kept");
+  const std::string targetFolder = folder.path() + "dotfiles/";
+  if (kind.linked) {
+    std::filesystem::create_directory(targetFolder);
+    std::filesystem::create_symlink(std::string("dotfiles/") + kind.file, path);
+  }
+  if (std::string(kind.name).ends_with("registry"))
+    RegistryFile(path).writeString(kPictaro, "Keep", "kept");
   kind.write(path, 0);
 
   // The kill comes at a random moment within a few write times.
@@ -243,9 +259,15 @@ TEST_P(CrashSafeWrites, KilledWriterLeavesTheOldOrTheNewGeneration) {
     if (*now > last) ++figures.advanced;
     last = *now;
   }
-  figures.leftoverTemps = CountTemporaries(folder.path(), kind.file);
+  const std::string written = kind.linked ? targetFolder : folder.path();
+  figures.leftoverTemps = CountTemporaries(written, kind.file);
   kind.write(path, last + 1);
-  figures.tempsAfterWrite = CountTemporaries(folder.path(), kind.file);
+  figures.tempsAfterWrite = CountTemporaries(written, kind.file);
+  if (kind.linked) {
+    EXPECT_TRUE(std::filesystem::is_symlink(path)) << "the link was replaced by a file";
+    EXPECT_EQ(kind.read(targetFolder + kind.file), last + 1);
+    EXPECT_EQ(CountTemporaries(folder.path(), kind.file), 0) << "temporaries beside the link";
+  }
   std::printf("[ figures  ] %s: %d kills survived, %d after a finished write, %d temporary files "
               "left (%d after one more write), %d generations written, one write ~%ld us\n",
               kind.name, figures.kills, figures.advanced, figures.leftoverTemps,

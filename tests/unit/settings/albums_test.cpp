@@ -52,12 +52,15 @@ TEST_F(AlbumsTest, IdsGrowFromLastIdAndAreNeverReused) {
   EXPECT_EQ(albums.GetCurrentAlbumId(), 3);
 }
 
-TEST_F(AlbumsTest, AddEmptiesAnExistingLayoutFile) {
+TEST_F(AlbumsTest, AddKeepsAnExistingLayoutFileAndMakesAMissingOneEmpty) {
   WriteBytes(IniPath(), "[main]\r\nLastId=7\r\n");
-  WriteBytes(folder_.file("8.ini"), "[main]\r\nLayersCount=1\r\n[layer0]\r\nl=5\r\n");
+  const std::string old = "[main]\r\nLayersCount=1\r\n[layer0]\r\nl=5\r\n";
+  WriteBytes(folder_.file("8.ini"), old);
   TAlbums albums(IniPath());
   EXPECT_EQ(albums.AddAlbum("x"), 8);
-  EXPECT_EQ(ReadBytes(folder_.file("8.ini")), "");
+  EXPECT_EQ(ReadBytes(folder_.file("8.ini")), old);
+  EXPECT_EQ(albums.AddAlbum("y"), 9);
+  EXPECT_EQ(ReadBytes(folder_.file("9.ini")), "");
 }
 
 TEST_F(AlbumsTest, DeleteOfUnknownIdDoesNothing) {
