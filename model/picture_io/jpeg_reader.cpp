@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/core/file_io.h"
 #include "model/picture_io/exif_orientation.h"
 #include "model/picture_io/picture_limits.h"
 
@@ -61,11 +62,11 @@ JpegReader::JpegReader(const std::string& path) : path_(path) {
   errors_.base.emit_message = OnJpegMessage;
   jpeg_create_decompress(&decompress_);
   decompress_.mem->max_memory_to_use = kMaxJpegWorkingMemory;
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) {
-    const std::string reason = std::strerror(errno);
+  try {
+    fd_ = OpenRegularFile(path);  // a FIFO or device named .jpg is refused, never waited on
+  } catch (...) {
     jpeg_destroy_decompress(&decompress_);
-    throw FileError("Cannot open " + path + ": " + reason);
+    throw;
   }
   try {
     guarded([this] {

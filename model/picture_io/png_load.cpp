@@ -1,4 +1,5 @@
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/core/file_io.h"
 #include "model/picture_io/exif_orientation.h"
 #include "model/picture_io/picture_decoders.h"
 #include "model/picture_io/picture_limits.h"
@@ -29,8 +31,13 @@ extern "C" void IgnorePngWarning(png_structp, png_const_charp) {}
 class PngDecoding {
  public:
   explicit PngDecoding(const std::string& path) : path_(path) {
-    file_ = std::fopen(path.c_str(), "rbe");
-    if (file_ == nullptr) throw FileError("Cannot open " + path + ": " + std::strerror(errno));
+    const int fd = OpenRegularFile(path);  // a FIFO or device named .png is refused at once
+    file_ = ::fdopen(fd, "rb");
+    if (file_ == nullptr) {
+      const std::string reason = std::strerror(errno);
+      ::close(fd);
+      throw FileError("Cannot open " + path + ": " + reason);
+    }
     png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure_, FailPng, IgnorePngWarning);
     if (png_ != nullptr) info_ = png_create_info_struct(png_);
     if (info_ == nullptr) {

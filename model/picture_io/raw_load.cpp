@@ -1,4 +1,5 @@
 #include <libraw/libraw.h>
+#include <unistd.h>
 
 #include <memory>
 #include <utility>
@@ -34,7 +35,9 @@ void CopyRgbRows(const libraw_processed_image_t& image, Bitmap& bitmap) {
 }  // namespace
 
 void LoadCameraRaw(const std::string& path, Bitmap& out) {
-  if (!FileExists(path)) throw FileError("Cannot open " + path + ": No such file");
+  // LibRaw opens the file by its name; it gets the name only once it is known to be a regular
+  // file, so a FIFO or device is refused here instead of blocking inside LibRaw.
+  ::close(OpenRegularFile(path));
   auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);  // too large for the stack
   Check(path, raw->open_file(path.c_str()));
   // The sensor size is known from the header alone; refuse before unpacking its data.
