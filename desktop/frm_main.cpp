@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 #include <csignal>
 
+#include "desktop/album/recorded_original.h"
 #include "desktop/error_report.h"
 #include "desktop/library/list_files_move.h"
 #include "desktop/library/photos_lib.h"
@@ -19,7 +20,7 @@
 #include "platform/mouse_hook_library.h"
 #include "platform/registry_file.h"
 #include "platform/runtime_dir.h"
-#include "platform/signal_watch.h"
+#include "platform/shutdown_guard.h"
 
 namespace pictaro {
 namespace {
@@ -65,10 +66,12 @@ TFrmMain::TFrmMain(CorvanaFolders folders, std::unique_ptr<UserPrompts> prompts)
 TFrmMain::~TFrmMain() { FormDestroy(); }
 
 void TFrmMain::WatchCloseRequests() {
-  signalWatch_ = std::make_unique<SignalWatch>(std::initializer_list<int>{SIGTERM, SIGINT, SIGHUP});
-  signalNotifier_ = new QSocketNotifier(signalWatch_->fd(), QSocketNotifier::Read, this);
+  // SIGTERM, SIGINT, SIGHUP: closed the ordinary way when this thread answers in time, else
+  // the guard puts the wallpaper back itself and ends the process.
+  shutdownGuard_ = std::make_unique<ShutdownGuard>(RestoreRecordedOriginal);
+  signalNotifier_ = new QSocketNotifier(shutdownGuard_->fd(), QSocketNotifier::Read, this);
   connect(signalNotifier_, &QSocketNotifier::activated, this, Guarded([this] {
-            for (const int number : signalWatch_->TakeSignals()) {
+            for (const int number : shutdownGuard_->TakeSignals()) {
               DebugLog("signal " + std::to_string(number) + ": closing");
             }
             FormCloseQuery();
@@ -205,6 +208,7 @@ void TFrmMain::FormDestroy() {
   LimitLockWaitsUntil(std::chrono::steady_clock::now() + kShutdownLockWaits);
   RunReportingErrors([this] { StopWatchTimer(); });
   if (Config) RunReportingErrors([this] { InstallOriginalWallpaperOnExit(); });
+  if (shutdownGuard_) shutdownGuard_->MarkRestored();
   RunReportingErrors([this] { RemoveHook(); });
   Layout.reset();
   Albums.reset();

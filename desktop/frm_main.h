@@ -26,7 +26,7 @@ namespace pictaro {
 
 class MessagePortReceiver;
 class MouseHookLibrary;
-class SignalWatch;
+class ShutdownGuard;
 class TAlbums;
 class TFrmImgShow;
 class TLayersInfo;
@@ -156,7 +156,7 @@ class TFrmMain : public QWidget {
   CorvanaFolders folders_;
   std::unique_ptr<MessagePortReceiver> port_;
   QSocketNotifier* portNotifier_ = nullptr;
-  std::unique_ptr<SignalWatch> signalWatch_;
+  std::unique_ptr<ShutdownGuard> shutdownGuard_;
   QSocketNotifier* signalNotifier_ = nullptr;
   bool startupComplete_ = false;
   bool closeRequested_ = false;

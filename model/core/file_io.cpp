@@ -218,6 +218,23 @@ std::string ReadWholeFile(const std::string& path, std::size_t maxBytes) {
   return content;
 }
 
+std::string ReadFileStart(const std::string& path, std::size_t count) {
+  Fd fd(OpenRegularFile(path));
+  std::string start(count, '\0');
+  std::size_t have = 0;
+  while (have < count) {
+    const ssize_t n = ::read(fd.get(), start.data() + have, count - have);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw FileError("Cannot read " + path + ": " + Reason());
+    }
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+  }
+  start.resize(have);
+  return start;
+}
+
 bool FileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -25,6 +25,10 @@ int OpenRegularFile(const std::string& path);
 std::string ReadWholeFile(const std::string& path,
                           std::size_t maxBytes = static_cast<std::size_t>(-1));
 
+// The first `count` bytes of the regular file (all of it when it is shorter), for a look at a
+// header before the whole file is read. Throws like ReadWholeFile.
+std::string ReadFileStart(const std::string& path, std::size_t count);
+
 // True when the path names an existing regular file (or a link to one).
 bool FileExists(const std::string& path);
 

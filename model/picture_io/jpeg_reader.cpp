@@ -20,7 +20,7 @@ namespace {
 // 153-byte file claiming 59 135 x 4 139 pixels in four separate scans asked for 2 GB. libjpeg
 // checks its plans against this cap before it allocates and then fails ("backing store"), so such
 // a file is refused at once; real photos up to a hundred megapixels or so stay well under it.
-constexpr long kMaxJpegWorkingMemory = 1024L * 1024 * 1024;
+constexpr long kMaxJpegWorkingMemory = kMaxDecodeBytes;
 
 extern "C" void FailJpeg(j_common_ptr common) {
   auto* errors = reinterpret_cast<JpegReader::ErrorManager*>(common->err);

@@ -23,4 +23,12 @@ void CheckPictureSize(const std::string& path, std::int64_t width, std::int64_t 
   }
 }
 
+void CheckDecodeMemory(const std::string& path, std::int64_t bytes) {
+  if (bytes <= kMaxDecodeBytes) return;
+  throw DecodeError(path, "decoding it would take " + std::to_string(bytes >> 20) +
+                              " MB of memory, more than the " +
+                              std::to_string(kMaxDecodeBytes >> 20) +
+                              " MB Pictaro allows for one picture");
+}
+
 }  // namespace pictaro

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -134,6 +135,11 @@ void LoadPng(const std::string& path, Bitmap& out) {
   });
   // IHDR has been read, no pixel memory exists yet.
   CheckPictureSize(path, png_get_image_width(png, info), png_get_image_height(png, info));
+  // Colour and alpha planes, and for an interlaced file all its rows of 4 bytes a pixel.
+  const std::int64_t pixels = std::int64_t{png_get_image_width(png, info)} *
+                              png_get_image_height(png, info);
+  const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+  CheckDecodeMemory(path, pixels * (interlaced ? 8 : 4));
   // An eXIf chunk before the pixels holds the TIFF structure of an EXIF block.
   int orientation = 1;
   png_uint_32 exifSize = 0;

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# SIGTERM at random moments while Corvana composes albums of large photos, 50 times on a real X
+# server (bare X11 backend): every time Corvana ends within 2 seconds and the desktop values
+# and the root window show the user's own wallpaper again. Photos change at every tick, so most
+# signals arrive inside a composition; the first ones come during start-up's.
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+app_dir=${PICTARO_APP_DIR:?}
+binary_dir=${PICTARO_BINARY_DIR:?}
+wallpaper_tool="$binary_dir/tests/pictaro_desktop_wallpaper"
+rounds=${PICTARO_SIGTERM_ROUNDS:-50}
+
+require_tools Xvfb import convert
+require_built "$app_dir/Corvana" "$wallpaper_tool"
+make_work_folder sigterm
+
+make_private_user "$work/photos" "$work/pictures"
+unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP WAYLAND_DISPLAY PICTARO_DESKTOP_BACKEND
+export PICTARO_DEBUG=1 PICTARO_TEST_NO_MODAL=1
+
+albums="$XDG_DATA_HOME/Pictaro/Albums"
+mkdir -p "$albums" "$XDG_CONFIG_HOME/Pictaro"
+# Large photos in formats decoded whole (PNG, TIFF), so a composition takes a while.
+convert -size 4000x3000 gradient:red-yellow "PNG24:$work/photos/a.png"
+convert -size 4000x3000 gradient:green-blue -compress zip "$work/photos/b.tif"
+convert -size 3000x4000 plasma:fractal -seed 7 "PNG24:$work/photos/c.png"
+printf '%s\r\n' "$work/photos" >"$work/app/dirs.lis"
+original="$work/pictures/original.png"
+convert -size 1280x800 xc:'#0000FF' "PNG24:$original"
+printf '[main]\r\nCurrentAlbumId=1\r\nLastId=1\r\n[1]\r\nName=Test\r\n' >"$albums/Albums.ini"
+{
+  printf '[main]\r\nLayersCount=3\r\nOffsetX=20\r\nOffsetY=30\r\n'
+  for i in 0 1 2; do
+    printf '[layer%d]\r\nl=%d\r\nt=%d\r\nr=300\r\nb=220\r\nfn=\r\n' "$i" $((320 + i * 310)) $((i * 40))
+  done
+} >"$albums/1.ini"
+cat >"$XDG_CONFIG_HOME/Pictaro/registry.reg" <<REG
+REGEDIT4
+
+[HKEY_CURRENT_USER\\Software\\Pictaro]
+"AddShadow"=dword:00000001
+"AutoChange"=dword:00000001
+"ChangeInterval"=dword:00000000
+"IntervalUnit"=dword:00000000
+
+[HKEY_CURRENT_USER\\Control Panel\\Desktop]
+"Wallpaper"="$original"
+"WallpaperStyle"="0"
+"TileWallpaper"="0"
+REG
+
+start_xvfb
+
+slowest=0
+shown_album=0
+for ((round = 1; round <= rounds; round++)); do
+  "$work/app/Corvana" 2>"$work/corvana.log" &
+  corvana=$!
+  # The first rounds hit start-up; later ones wait for the album and hit a photo change.
+  if ((round > 5)); then
+    wait_for 150 bash -c "'$wallpaper_tool' get | grep -q Pictaro.bmp" ||
+      fail "round $round: the album never reached the desktop"
+    shown_album=$((shown_album + 1))
+  fi
+  sleep "0.$((RANDOM % 10))$((RANDOM % 10))"
+  sent=$(date +%s%N)
+  kill -TERM "$corvana"
+  wait_for 40 ended "$corvana"
+  took_ms=$((($(date +%s%N) - sent) / 1000000))
+  ended "$corvana" || { kill -KILL "$corvana"; fail "round $round: Corvana still ran 4 s after SIGTERM"; }
+  wait "$corvana"; status=$?
+  ((took_ms > slowest)) && slowest=$took_ms
+  ((took_ms < 2000)) || fail "round $round: Corvana took $took_ms ms to end after SIGTERM"
+  [ "$status" -eq 0 ] || fail "round $round: Corvana ended with status $status"
+  values=$("$wallpaper_tool" get | tr '\n' ' ')
+  [ "$values" = "$original 0 0 " ] || fail "round $round: after exit the desktop values are $values"
+  root_shows 640 400 "0,0,255" || fail "round $round: the root window does not show the original"
+  root_shows 1000 100 "0,0,255" || fail "round $round: the album is still on the root window"
+done
+echo "figures: $rounds rounds, $shown_album with the album shown before the signal, slowest exit $slowest ms, load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "PASS"
