@@ -1,6 +1,4 @@
 // The choice of decoder by extension, or by the file's first bytes.
-#include <algorithm>
-#include <fstream>
 
 #include "model/picture_io/picture_decoders.h"
 #include "model/picture_io/picture_format.h"
@@ -23,15 +21,6 @@ std::string MagickCoder(const std::string& extension) {
 
 bool LoadWithDecoderOf(const std::string& path, const std::string& namedAs, Bitmap& out);
 
-// Up to `count` bytes from the start of the file; fewer for a shorter or unreadable file (the
-// decoder then reports why).
-std::string ReadFileHead(const std::string& path, std::size_t count) {
-  std::ifstream file(path, std::ios::binary);
-  std::string head(count, '\0');
-  file.read(head.data(), static_cast<std::streamsize>(count));
-  head.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
-  return head;
-}
 
 }  // namespace
 
@@ -41,7 +30,7 @@ bool LoadPictureByExtension(const std::string& path, Bitmap& out) {
 
 bool LoadPictureByContent(const std::string& path, Bitmap& out) {
   if (!FileExists(path)) throw FileError("Cannot open " + path + ": No such file");
-  const std::string extension = ExtensionOfContent(ReadFileHead(path, 64));
+  const std::string extension = ExtensionOfContent(ReadFileStart(path, 64));
   if (extension.empty()) return LoadPictureByExtension(path, out);
   return LoadWithDecoderOf(path, "picture" + extension, out);
 }

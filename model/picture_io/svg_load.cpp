@@ -3,6 +3,7 @@
 #include <librsvg/rsvg.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -49,7 +50,7 @@ std::uint8_t Unpremultiplied(std::uint8_t value, std::uint8_t alpha) {
 }  // namespace
 
 void LoadSvg(const std::string& path, Bitmap& out, int drawnWidth, int drawnHeight) {
-  const std::string bytes = ReadWholeFile(path);
+  const std::string bytes = ReadWholeFile(path, kMaxDecodeBytes);
   GError* error = nullptr;
   // Read as a stream, which also unpacks a gzip-compressed file.
   GInputStream* stream = g_memory_input_stream_new_from_data(bytes.data(),
@@ -66,6 +67,7 @@ void LoadSvg(const std::string& path, Bitmap& out, int drawnWidth, int drawnHeig
   const auto width = ownSize ? static_cast<int>(std::lround(fullWidth)) : drawnWidth;
   const auto height = ownSize ? static_cast<int>(std::lround(fullHeight)) : drawnHeight;
   CheckPictureSize(path, width, height);
+  CheckDecodeMemory(path, std::int64_t{width} * height * 8);  // the cairo surface and the bitmap
 
   Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
