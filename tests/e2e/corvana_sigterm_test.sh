@@ -51,6 +51,8 @@ REGEDIT4
 REG
 
 start_xvfb
+"$wallpaper_tool" set "$original" 0 0 || fail "could not put the user's wallpaper on the desktop"
+root_shows 640 400 "0,0,255" || fail "the user's wallpaper is not on the root window"
 
 slowest=0
 shown_album=0
