@@ -5,9 +5,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <string>
 
 #include "model/core/debug_trace.h"
@@ -16,6 +18,18 @@
 
 namespace pictaro {
 namespace {
+
+// A desktop change of the main thread and the guard's restore exclude each other.
+std::timed_mutex gDesktopChange;
+std::atomic<bool> gAbandoned{false};
+
+// From now on the main thread's desktop changes are dropped; one in progress ends first (or the
+// wait gives up: the hard limit must still hold).
+void AbandonDesktopChanges() {
+  const bool locked = gDesktopChange.try_lock_for(std::chrono::milliseconds(300));
+  gAbandoned = true;
+  if (locked) gDesktopChange.unlock();
+}
 
 void MakePipe(int& readEnd, int& writeEnd) {
   int ends[2];
@@ -40,6 +54,13 @@ void EndProcessAt(std::chrono::steady_clock::time_point deadline) {
 }
 
 }  // namespace
+
+bool ChangeDesktopUnlessAbandoned(const std::function<void()>& change) {
+  const std::lock_guard<std::timed_mutex> hold(gDesktopChange);
+  if (gAbandoned) return false;
+  change();
+  return true;
+}
 
 ShutdownGuard::ShutdownGuard(std::function<void()> emergencyRestore)
     : ShutdownGuard(std::move(emergencyRestore), Limits{}) {}
@@ -122,6 +143,7 @@ void ShutdownGuard::AfterSignal(std::chrono::steady_clock::time_point caught) {
   hold.unlock();
   EndProcessAt(caught + limits_.hardLimit);
   DebugNote("the main thread is busy: putting the wallpaper back from the shut-down guard");
+  AbandonDesktopChanges();
   try {
     if (emergencyRestore_) emergencyRestore_();
   } catch (const std::exception& error) {

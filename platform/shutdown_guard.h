@@ -21,6 +21,12 @@ namespace pictaro {
 
 class SignalWatch;
 
+// Every change of the desktop's wallpaper that the main thread makes goes through here. Once the
+// guard has begun putting the user's wallpaper back itself, such changes are dropped (returns
+// false): a composition that ends after that restore must not put the album back. The guard
+// waits for a change in progress before it restores.
+bool ChangeDesktopUnlessAbandoned(const std::function<void()>& change);
+
 class ShutdownGuard {
  public:
   struct Limits {

@@ -9,6 +9,7 @@
 #include "desktop/album/album_slots.h"
 #include "desktop/album/build_background.h"
 #include "desktop/album/change_schedule.h"
+#include "desktop/album/recorded_original.h"
 #include "desktop/album/wallpaper_image.h"
 #include "model/core/debug_trace.h"
 #include "model/core/error.h"
@@ -18,6 +19,7 @@
 #include "model/picture_io/picture_io.h"
 #include "model/settings/layers_info.h"
 #include "model/settings/reg_config.h"
+#include "platform/shutdown_guard.h"
 
 namespace pictaro {
 namespace {
@@ -149,8 +151,11 @@ void AlbumDesktop::RefreshWallpaper() {
 }
 
 void AlbumDesktop::InstallWallpaper(const std::string& path, int style, int tile) {
-  parts_.desktop.WriteDesktopSettings(DesktopWallpaper{path, style, tile});
-  parts_.desktop.ApplyWallpaper();
+  // Dropped once a shut-down guard has put the user's wallpaper back in this process's place.
+  ChangeDesktopUnlessAbandoned([&] {
+    parts_.desktop.WriteDesktopSettings(DesktopWallpaper{path, style, tile});
+    parts_.desktop.ApplyWallpaper();
+  });
 }
 
 void AlbumDesktop::InstallAlbumWallpaper() {
@@ -177,27 +182,6 @@ void AlbumDesktop::RecordOriginalDesktop(bool adopting) {
     // The album still goes on the desktop; Exit then puts back the stored original wallpaper.
     DebugTrace("Recording the original desktop", error);
   }
-}
-
-bool AlbumDesktop::RestoreRecordedDesktop() {
-  const std::string& file = parts_.originalStateFile;
-  if (file.empty()) return false;
-  std::optional<DesktopState> recorded;
-  try {
-    recorded = LoadDesktopState(file);
-  } catch (const Error& error) {
-    DebugTrace("Putting back the stored original wallpaper instead of the record", error);
-    return false;
-  }
-  if (!recorded || recorded->backend != parts_.desktop.name()) return false;
-  parts_.desktop.RestoreState(*recorded, parts_.wallpaperFile);
-  RemoveDesktopState(file);
-  return true;
-}
-
-void AlbumDesktop::InstallOriginalWallpaper() {
-  InstallWallpaper(parts_.config.GetOriginalWp(), parts_.config.GetOriginalT(),
-                   parts_.config.GetOriginalTT());
 }
 
 bool AlbumDesktop::MayAdoptAsOriginal(const DesktopWallpaper& shown) const {
@@ -299,14 +283,8 @@ void AlbumDesktop::SetPhotosShown(bool shown) {
 }
 
 void AlbumDesktop::RestoreOriginalWallpaper() {
-  if (RestoreRecordedDesktop()) return;
-  bool showsAlbum = true;
-  try {
-    showsAlbum = parts_.desktop.ReadDesktopSettings().path == parts_.wallpaperFile;
-  } catch (const std::exception&) {
-    // Unreadable desktop values are best replaced by the stored original.
-  }
-  if (showsAlbum) InstallOriginalWallpaper();
+  RestoreOriginalDesktop(parts_.desktop, parts_.config, parts_.wallpaperFile,
+                         parts_.originalStateFile);
 }
 
 }  // namespace pictaro

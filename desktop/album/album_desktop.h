@@ -149,15 +149,12 @@ class AlbumDesktop {
   // Writes "Pictaro.bmp" when there is a wallpaper; a failed write keeps the previous file.
   void WriteWallpaperFile(const std::optional<Bitmap>& wallpaper);
   void InstallAlbumWallpaper();
-  void InstallOriginalWallpaper();
   // Records the desktop before the album covers it: once, while no record exists, or anew when
   // `adopting` a wallpaper the user chose (values that show the album keep their recorded ones).
   // A desktop that shows the album without a record is not recorded: the album is never taken
   // for the user's wallpaper. A desktop that cannot be recorded gets the album all the same (the
   // stored original wallpaper is then what Exit puts back).
   void RecordOriginalDesktop(bool adopting);
-  // Applies and removes the record; false when there is no record of this backend to apply.
-  bool RestoreRecordedDesktop();
   // Whether the desktop's `shown` wallpaper may become the stored original.
   bool MayAdoptAsOriginal(const DesktopWallpaper& shown) const;
 

@@ -59,6 +59,9 @@ shown_album=0
 for ((round = 1; round <= rounds; round++)); do
   "$work/app/Corvana" 2>"$work/corvana.log" &
   corvana=$!
+  # Before its handlers exist a signal ends Corvana at once, with nothing on the desktop yet;
+  # they are set before the message port, whose line shows in the log.
+  wait_for 150 grep -q "message port" "$work/corvana.log" || fail "round $round: Corvana did not start"
   # The first rounds hit start-up; later ones wait for the album and hit a photo change.
   if ((round > 5)); then
     wait_for 150 bash -c "'$wallpaper_tool' get | grep -q Pictaro.bmp" ||
