@@ -3,6 +3,7 @@
 #include <jxl/decode.h>
 #include <jxl/decode_cxx.h>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -13,7 +14,7 @@
 namespace pictaro {
 
 void LoadJpegXl(const std::string& path, Bitmap& out) {
-  const std::string bytes = ReadWholeFile(path);
+  const std::string bytes = ReadWholeFile(path, kMaxDecodeBytes);
   JxlDecoderPtr decoder = JxlDecoderMake(nullptr);
   if (!decoder ||
       JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE) !=
@@ -34,6 +35,9 @@ void LoadJpegXl(const std::string& path, Bitmap& out) {
           throw DecodeError(path, "damaged JPEG XL header");
         }
         CheckPictureSize(path, info.xsize, info.ysize);
+        // libjxl works in 32-bit floats (three channels), then the RGBA rows and the bitmap.
+        CheckDecodeMemory(path, std::int64_t{info.xsize} * info.ysize * (12 + 4 + 4) +
+                                    static_cast<std::int64_t>(bytes.size()));
         break;
       case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
         std::size_t size = 0;
