@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "model/core/error.h"
+#include "platform/shutdown_guard.h"
 #include "platform/signal_watch.h"
 
 namespace pictaro {
@@ -130,7 +131,8 @@ void LockExclusiveWithin(int fd, const std::string& lockPath, std::chrono::milli
       return;
     }
     const Clock::time_point now = Clock::now();
-    const bool signalled = !DeadlineSet() && SignalWatch::SignalsWaiting();
+    const bool signalled =
+        !DeadlineSet() && (SignalWatch::SignalsWaiting() || ShutdownGuard::SignalCaught());
     if (signalled || now >= end || now >= Deadline()) {
       // The helper lets go of the lock at once should it still get it.
       wait->abandoned = true;

@@ -22,6 +22,7 @@ namespace {
 // A desktop change of the main thread and the guard's restore exclude each other.
 std::timed_mutex gDesktopChange;
 std::atomic<bool> gAbandoned{false};
+std::atomic<bool> gSignalCaught{false};
 
 // From now on the main thread's desktop changes are dropped; one in progress ends first (or the
 // wait gives up: the hard limit must still hold).
@@ -90,6 +91,8 @@ ShutdownGuard::~ShutdownGuard() {
   for (const int fd : {notifyRead_, notifyWrite_, stopRead_, stopWrite_}) ::close(fd);
 }
 
+bool ShutdownGuard::SignalCaught() { return gSignalCaught; }
+
 int ShutdownGuard::fd() const { return notifyRead_; }
 
 std::vector<int> ShutdownGuard::TakeSignals() {
@@ -124,6 +127,7 @@ void ShutdownGuard::Watch() {
       const std::lock_guard<std::mutex> hold(lock_);
       pending_.insert(pending_.end(), caught.begin(), caught.end());
     }
+    gSignalCaught = true;
     DebugNote("signal " + std::to_string(caught.front()) + ": closing");
     Wake(notifyWrite_);
     AfterSignal(std::chrono::steady_clock::now());

@@ -50,6 +50,10 @@ class ShutdownGuard {
   // The signals caught since the last call, in arrival order.
   std::vector<int> TakeSignals();
 
+  // Whether a guard has caught a close signal in this process: code that blocks the main thread
+  // (a lock wait) gives up early then, as it does for a signal waiting in a SignalWatch.
+  static bool SignalCaught();
+
   // The main thread has put the user's wallpaper back: no emergency restore is needed any more.
   // The guard still ends the process at the hard limit should the rest of the shut-down hang.
   void MarkRestored();
