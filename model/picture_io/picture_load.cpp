@@ -36,7 +36,7 @@ bool LoadPictureByContent(const std::string& path, Bitmap& out) {
 }
 
 bool RedrawDrawingAtSize(const std::string& path, int width, int height, Bitmap& out) {
-  const std::string extension = ExtensionOfContent(ReadFileHead(path, 64));
+  const std::string extension = ExtensionOfContent(ReadFileStart(path, 64));
   const PictureDecoder decoder = DecoderForPath(extension.empty() ? path : "picture" + extension);
   if (decoder != PictureDecoder::kSvg) return false;
   LoadSvg(path, out, width, height);
