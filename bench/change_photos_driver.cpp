@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
       .layout = [&]() -> const TLayersInfo& { return layout; },
       .nextPhoto = [&] { return drawn < photos.size() ? photos[drawn++] : std::string(); },
       .nextWallpaper = [] { return std::string(); },
-      .screenSize = [] { return ScreenSize{1920, 1080}; },
+      .screens = [] { return ScreenLayoutOf(1920, 1080, {}, 1.0); },
       .programFolder = program,
       .wallpaperFile = albums + "Pictaro.bmp",
       .albumFile = albums + "mark.png",

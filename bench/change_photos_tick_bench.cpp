@@ -43,7 +43,7 @@ void BM_IdleTick(benchmark::State& state) {
       .layout = [&]() -> const TLayersInfo& { return layout; },
       .nextPhoto = [] { return std::string(); },
       .nextWallpaper = [] { return std::string(); },
-      .screenSize = [] { return ScreenSize{1920, 1080}; },
+      .screens = [] { return ScreenLayoutOf(1920, 1080, {}, 1.0); },
       .programFolder = work,
       .wallpaperFile = albums + "Pictaro.bmp",
       .albumFile = albums + "mark.png",

@@ -124,6 +124,7 @@ void TFrmMain::FormCreate() {
     LoadSlots();
     LoadHookLibrary();
     ComposeAlbum();
+    WatchScreens();
     // From here on the timer may work while the quick start dialog runs its own loop.
     startupComplete_ = true;
     DebugLog("start-up complete");

@@ -1,12 +1,9 @@
 // TFrmMain's album on the desktop: the steps of start-up, the save notice and shut-down that
 // compose and install the wallpaper, and the commands that show and hide the photos. The work
 // itself is done by AlbumDesktop (desktop/album), which knows nothing of Qt; this file hands it
-// the main window's objects and fields, the desktop backend and the primary screen's size.
-#include <QGuiApplication>
-#include <QScreen>
+// the main window's objects and fields, the desktop backend and the monitors.
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <thread>
 
 #include "desktop/album/album_desktop.h"
@@ -14,6 +11,7 @@
 #include "desktop/frm_main.h"
 #include "desktop/library/photos_lib.h"
 #include "desktop/library/wallpaper_lib.h"
+#include "desktop/screen_watch.h"
 #include "model/core/error.h"
 #include "model/settings/layers_info.h"
 #include "model/settings/reg_config.h"
@@ -24,15 +22,6 @@ namespace {
 // More render threads than this would cost memory (one decoded photo row each) for little gain
 // on the handful of slots a layout has.
 constexpr unsigned kMaxRenderThreads = 4;
-
-ScreenSize PrimaryScreenPixels() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) throw Error("There is no screen to put the album on");
-  const QRect geometry = screen->geometry();
-  const double ratio = screen->devicePixelRatio();
-  return {static_cast<int>(std::lround(geometry.width() * ratio)),
-          static_cast<int>(std::lround(geometry.height() * ratio))};
-}
 
 unsigned RenderThreads() {
   return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxRenderThreads);
@@ -56,7 +45,7 @@ AlbumDesktop& TFrmMain::Album() {
       .nextPhoto = [this] { return PhotosLib->NextPhoto(); },
       .nextWallpaper = [this] { return WallpaperLib->NextWallpaper(); },
       .saveDraws = [this] { PhotosLib->SaveUsedListIfDue(std::chrono::steady_clock::now()); },
-      .screenSize = PrimaryScreenPixels,
+      .screens = CurrentScreenLayout,
       .programFolder = folders_.program,
       .wallpaperFile = WallpaperFile,
       .albumFile = AlbumFile,
@@ -66,6 +55,14 @@ AlbumDesktop& TFrmMain::Album() {
 }
 
 void TFrmMain::ComposeAlbum() { Album().ComposeAlbum(); }
+
+void TFrmMain::WatchScreens() {
+  new ScreenWatch(this, [this] {
+    if (!startupComplete_) return;
+    Album().ScreensChanged();
+    LoadSlots();
+  });
+}
 
 void TFrmMain::RefreshWallpaper() { Album().RefreshWallpaper(); }
 

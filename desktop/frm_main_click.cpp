@@ -1,8 +1,5 @@
 // TFrmMain's desktop click: the slot table of the current layout, the hit test of a click that
 // the mouse hook library posted, and the viewer that shows the clicked slot's photo.
-#include <QGuiApplication>
-#include <QScreen>
-#include <cmath>
 #include <filesystem>
 
 #include "desktop/album/slot_table.h"
@@ -13,14 +10,6 @@
 
 namespace pictaro {
 namespace {
-
-// In the pixels of the desktop that the album is composed for and that the clicks come in.
-std::int32_t PrimaryScreenWidth() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) throw Error("There is no screen to put the album on");
-  return static_cast<std::int32_t>(
-      std::lround(screen->geometry().width() * screen->devicePixelRatio()));
-}
 
 bool FileExists(const std::string& path) {
   std::error_code ignored;
@@ -35,7 +24,8 @@ void TFrmMain::CreateViewer() {
   if (!FrmImgShow) FrmImgShow.reset(new TFrmImgShow());
 }
 
-void TFrmMain::LoadSlots() { SlotCount = LoadSlotTable(*Layout, PrimaryScreenWidth(), Slots); }
+// The clicks come in root coordinates, where the album hangs from its monitor's corner.
+void TFrmMain::LoadSlots() { SlotCount = LoadSlotTable(*Layout, Album().Anchor(), Slots); }
 
 void TFrmMain::ShowClickedPhoto(std::int32_t x, std::int32_t y) {
   const int slot = SlotAtPoint(Slots, SlotCount, x, y);

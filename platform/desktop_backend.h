@@ -68,6 +68,16 @@ class DesktopBackend {
   // show it; what the user changed since is left alone, and so is every place Corvana never
   // wrote. Throws Error when the store refuses.
   virtual void RestoreState(const DesktopState& recorded, const std::string& albumPath);
+  // Whether the desktop takes one picture for all its monitors (GNOME and its kin, bare X11), so
+  // that the album's wallpaper covers the whole root; otherwise each monitor has its own
+  // wallpaper and the album's covers only the album monitor.
+  virtual bool TakesWholeDesktop() const { return true; }
+  // The monitor (its connector name) whose wallpaper a backend with a wallpaper per monitor
+  // reads and writes; the others are never touched. Backends of one picture ignore it.
+  virtual void SetAlbumMonitor(const std::string& connector) { (void)connector; }
+  // The values that put the album's wallpaper file `path` on the desktop: a picture exactly as
+  // large as the area it covers, so tiling it from the top-left corner shows it once.
+  virtual DesktopWallpaper AlbumWallpaper(const std::string& path) const { return {path, 1, 0}; }
 };
 
 // What decides the backend: the process environment, captured once so tests can pass their own.

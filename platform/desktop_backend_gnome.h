@@ -26,6 +26,8 @@ class GnomeDesktopBackend : public DesktopBackend {
   // colours are never written.
   DesktopState CaptureState(const DesktopState* previous, const std::string& albumPath) override;
   void RestoreState(const DesktopState& recorded, const std::string& albumPath) override;
+  // One picture over all monitors: the album's is the root's size and spans them.
+  DesktopWallpaper AlbumWallpaper(const std::string& path) const override { return {path, 22, 0}; }
 
  private:
   struct Settings;

@@ -171,14 +171,39 @@ XfceDesktopBackend::XfceDesktopBackend(std::string currentBackdrop)
 
 XfceDesktopBackend::~XfceDesktopBackend() = default;
 
+void XfceDesktopBackend::SetAlbumMonitor(const std::string& connector) {
+  const std::size_t workspace = currentBackdrop_.rfind("/workspace");
+  const std::string tail =
+      workspace == std::string::npos ? "/workspace0" : currentBackdrop_.substr(workspace);
+  currentBackdrop_ = "/backdrop/screen0/monitor" + connector + tail;
+}
+
 namespace {
 
-// The backdrop on screen when it has a wallpaper, else the first one.
+// "/backdrop/screen0/monitorX/" of "/backdrop/screen0/monitorX/workspace2".
+std::string MonitorFolder(const std::string& backdrop) {
+  const std::size_t workspace = backdrop.rfind("/workspace");
+  return workspace == std::string::npos ? backdrop : backdrop.substr(0, workspace + 1);
+}
+
+// The folder on screen when it has a wallpaper, else the album monitor's first, else the first.
+std::map<std::string, Backdrop>::const_iterator ShownFolder(
+    const std::map<std::string, Backdrop>& backdrops, const std::string& current) {
+  if (backdrops.empty()) return backdrops.end();
+  const auto found = backdrops.find(current);
+  if (found != backdrops.end()) return found;
+  const std::string monitor = MonitorFolder(current);
+  const auto sameMonitor = backdrops.lower_bound(monitor);
+  if (sameMonitor != backdrops.end() && sameMonitor->first.compare(0, monitor.size(), monitor) == 0) {
+    return sameMonitor;
+  }
+  return backdrops.begin();
+}
+
 const Backdrop* ShownBackdrop(const std::map<std::string, Backdrop>& backdrops,
                               const std::string& current) {
-  if (backdrops.empty()) return nullptr;
-  const auto found = backdrops.find(current);
-  return found != backdrops.end() ? &found->second : &backdrops.begin()->second;
+  const auto shown = ShownFolder(backdrops, current);
+  return shown != backdrops.end() ? &shown->second : nullptr;
 }
 
 int StyleOf(const Backdrop& backdrop, const std::string& folder) {
@@ -191,10 +216,14 @@ int StyleOf(const Backdrop& backdrop, const std::string& folder) {
   return static_cast<int>(*style);
 }
 
+// Every workspace of the album monitor that has a wallpaper, else the one on screen.
 std::vector<std::string> FoldersToWrite(const std::map<std::string, Backdrop>& backdrops,
                                         const std::string& current) {
   std::vector<std::string> folders;
-  for (const auto& entry : backdrops) folders.push_back(entry.first);
+  const std::string monitor = MonitorFolder(current);
+  for (const auto& entry : backdrops) {
+    if (entry.first.compare(0, monitor.size(), monitor) == 0) folders.push_back(entry.first);
+  }
   if (folders.empty()) folders.push_back(current);
   return folders;
 }
@@ -203,11 +232,10 @@ std::vector<std::string> FoldersToWrite(const std::map<std::string, Backdrop>& b
 
 DesktopWallpaper XfceDesktopBackend::ReadDesktopSettings() {
   const auto backdrops = xfconf_->backdrops();
-  const Backdrop* shown = ShownBackdrop(backdrops, currentBackdrop_);
-  if (shown == nullptr) return {};
-  const std::string& folder = backdrops.find(currentBackdrop_) != backdrops.end()
-                                  ? currentBackdrop_
-                                  : backdrops.begin()->first;
+  const auto shownFolder = ShownFolder(backdrops, currentBackdrop_);
+  if (shownFolder == backdrops.end()) return {};
+  const Backdrop* shown = &shownFolder->second;
+  const std::string& folder = shownFolder->first;
   const int style = StyleOf(*shown, folder);
   if (style == kXfceStyleNone) return {};
   const auto placement = PlacementOfXfceStyle(style);
@@ -250,8 +278,11 @@ void XfceDesktopBackend::ApplyWallpaper() {
   // xfdesktop follows xfconf by itself, but xfconf announces only changed values: a picture
   // rewritten under the same name is announced under its other spelling.
   if (!pictureChangedSinceApply_) {
-    for (const auto& [folder, backdrop] : xfconf_->backdrops()) {
-      const std::string stored = StringOf(backdrop.lastImage.get());
+    const auto backdrops = xfconf_->backdrops();
+    for (const std::string& folder : FoldersToWrite(backdrops, currentBackdrop_)) {
+      const auto found = backdrops.find(folder);
+      if (found == backdrops.end()) continue;
+      const std::string stored = StringOf(found->second.lastImage.get());
       if (stored.empty() || stored[0] != '/') continue;
       const std::string spelling = SpellingThatChanges(WithoutReloadSpelling(stored), stored);
       xfconf_->set(folder + kLastImage, g_variant_new_string(spelling.c_str()));

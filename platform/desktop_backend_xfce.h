@@ -1,8 +1,9 @@
 #pragma once
 // XFCE: xfdesktop keeps one wallpaper per monitor and workspace in the xfconf channel
 // "xfce4-desktop", under /backdrop/screen0/monitor<OUTPUT>/workspace<N>/ ("last-image", a path,
-// and "image-style"). Corvana has one wallpaper, so it reads the current monitor's (or the first
-// one found) and writes them all.
+// and "image-style"). Corvana reads the album monitor's wallpaper (the workspace on screen, else
+// another workspace of that monitor, else the first monitor found) and writes every workspace of
+// the album monitor; other monitors keep their own wallpapers.
 #include <memory>
 #include <string>
 
@@ -31,6 +32,10 @@ class XfceDesktopBackend : public DesktopBackend {
   // property that did not exist is removed again.
   DesktopState CaptureState(const DesktopState* previous, const std::string& albumPath) override;
   void RestoreState(const DesktopState& recorded, const std::string& albumPath) override;
+  bool TakesWholeDesktop() const override { return false; }
+  // Keeps the workspace on screen and moves to monitor<connector>.
+  void SetAlbumMonitor(const std::string& connector) override;
+  const std::string& CurrentBackdrop() const { return currentBackdrop_; }
 
  private:
   struct Xfconf;

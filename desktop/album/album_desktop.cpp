@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "desktop/album/album_slots.h"
-#include "desktop/album/build_background.h"
+#include "desktop/album/canvas_background.h"
 #include "desktop/album/change_schedule.h"
 #include "desktop/album/recorded_original.h"
 #include "desktop/album/wallpaper_image.h"
@@ -55,24 +55,73 @@ std::string ErrorOf(const std::function<void()>& step) {
 AlbumDesktop::AlbumDesktop(AlbumDesktopParts parts)
     : parts_(std::move(parts)), fields_(parts_.fields), savedAlbum_(parts_.albumFile) {}
 
-TQVMLayer AlbumDesktop::RenderAlbum() {
+TQVMLayer AlbumDesktop::RenderAlbum(const std::function<std::string(int slot)>& photoOf) {
   const TLayersInfo& layout = parts_.layout();
   const int count = std::min(layout.GetLayersCount(), kMaxSlots);
+  const WallpaperCanvas canvas = Canvas();
   std::vector<SlotJob> jobs;
   for (int i = 0; i < count; ++i) {
     const LayoutSlot slot = layout.Slot(i);
-    std::string photo = parts_.nextPhoto();
+    std::string photo = photoOf(i);
     if (photo.empty()) photo = parts_.programFolder + kPlaceholderPhoto;
     fields_.SlotPhotos[static_cast<std::size_t>(i)] = photo;
     const bool shadow = parts_.config.GetAddShadow();
     jobs.push_back(MakeSlotJob(slot, parts_.programFolder + slot.fn, std::move(photo), shadow,
-                               parts_.screenSize().width));
+                               canvas.albumRight, canvas.scale));
   }
   std::vector<Bitmap> pictures = RenderSlots(jobs, parts_.renderThreads);
   TQVMLayer album = StackSlots(jobs, std::move(pictures));
+  albumScale_ = canvas.scale;
+  return album;
+}
+
+TQVMLayer AlbumDesktop::RenderAlbum() {
+  TQVMLayer album = RenderAlbum([this](int) { return parts_.nextPhoto(); });
   // Set before writing: a failed write still waits a full interval before the next try.
   fields_.LastPhotoChange = parts_.clock.Now();
   return album;
+}
+
+const ScreenLayout& AlbumDesktop::Screens() {
+  if (!screens_) {
+    screens_ = parts_.screens();
+    DebugNote("screens " + DescribeScreenLayout(*screens_));
+  }
+  return *screens_;
+}
+
+WallpaperCanvas AlbumDesktop::Canvas() {
+  return CanvasOf(Screens(), parts_.config.GetAlbumMonitor(), parts_.desktop.TakesWholeDesktop());
+}
+
+AlbumAnchor AlbumDesktop::Anchor() {
+  return AlbumAnchorOnRoot(Screens(), parts_.config.GetAlbumMonitor());
+}
+
+DesktopBackend& AlbumDesktop::Desktop() {
+  try {
+    parts_.desktop.SetAlbumMonitor(AlbumMonitor(Screens(), parts_.config.GetAlbumMonitor()).name);
+  } catch (const std::exception& error) {
+    // Monitors that cannot be read keep the backend aimed where it was: putting the user's
+    // wallpaper back must not fail on them.
+    DebugTrace("Aiming the desktop at the album monitor", error);
+  }
+  return parts_.desktop;
+}
+
+void AlbumDesktop::ScreensChanged() {
+  const std::optional<ScreenLayout> before = screens_;
+  screens_.reset();
+  if (before && Screens() == *before) return;
+  if (!fields_.PhotosShown) return;
+  // The same photos, drawn again only when the scale changed: the album's picture does not
+  // depend on where it hangs.
+  if (albumScale_ != Screens().scale) {
+    savedAlbum_.Save(RenderAlbum([this](int slot) {
+                       return fields_.SlotPhotos[static_cast<std::size_t>(slot)];
+                     }).Bitmap);
+  }
+  RefreshWallpaper();
 }
 
 void AlbumDesktop::ComposeAlbum() { savedAlbum_.Save(RenderAlbum().Bitmap); }
@@ -93,7 +142,7 @@ std::optional<BackgroundJob> AlbumDesktop::TryBackgroundJob(const std::string& p
                                                             int styleCode) {
   try {
     return BackgroundJob{ChooseBackgroundPicture(picturePath), styleCode,
-                         parts_.desktop.DesktopColours(), parts_.screenSize()};
+                         Desktop().DesktopColours(), Canvas()};
   } catch (...) {
     return std::nullopt;
   }
@@ -103,8 +152,7 @@ std::optional<Bitmap> BuildBackgroundFor(const std::optional<BackgroundJob>& job
   if (!job) return std::nullopt;
   try {
     Bitmap background;
-    BuildBackground(background, job->picture, job->styleCode, job->fill, job->screen.width,
-                    job->screen.height);
+    BuildCanvasBackground(background, job->picture, job->styleCode, job->fill, job->canvas);
     return background;
   } catch (...) {
     return std::nullopt;
@@ -116,10 +164,13 @@ std::optional<Bitmap> AlbumDesktop::TryBlendAlbum(std::optional<Bitmap> backgrou
   if (!background) return std::nullopt;
   try {
     const TLayersInfo& layout = parts_.layout();
+    const WallpaperCanvas canvas = Canvas();
     AlbumPlacement placement;
-    placement.offsetX = layout.GetOffsetX();
-    placement.offsetY = layout.GetOffsetY();
+    placement.offsetX = ToDevice(layout.GetOffsetX(), canvas.scale);
+    placement.offsetY = ToDevice(layout.GetOffsetY(), canvas.scale);
     placement.transparency = parts_.config.GetTransparency();
+    placement.areaRight = canvas.albumRight;
+    placement.areaTop = canvas.albumTop;
     return BlendAlbumOverBackground(std::move(*background), album(), placement);
   } catch (...) {
     return std::nullopt;
@@ -153,14 +204,16 @@ void AlbumDesktop::RefreshWallpaper() {
 void AlbumDesktop::InstallWallpaper(const std::string& path, int style, int tile) {
   // Dropped once a shut-down guard has put the user's wallpaper back in this process's place.
   ChangeDesktopUnlessAbandoned([&] {
-    parts_.desktop.WriteDesktopSettings(DesktopWallpaper{path, style, tile});
-    parts_.desktop.ApplyWallpaper();
+    DesktopBackend& desktop = Desktop();
+    desktop.WriteDesktopSettings(DesktopWallpaper{path, style, tile});
+    desktop.ApplyWallpaper();
   });
 }
 
 void AlbumDesktop::InstallAlbumWallpaper() {
   RecordOriginalDesktop(false);
-  InstallWallpaper(parts_.wallpaperFile, 1, 0);
+  const DesktopWallpaper album = parts_.desktop.AlbumWallpaper(parts_.wallpaperFile);
+  InstallWallpaper(album.path, album.style, album.tile);
 }
 
 void AlbumDesktop::RecordOriginalDesktop(bool adopting) {
@@ -174,9 +227,9 @@ void AlbumDesktop::RecordOriginalDesktop(bool adopting) {
   }
   if (previous && previous->backend != parts_.desktop.name()) previous.reset();
   if (previous && !adopting) return;
-  if (!previous && parts_.desktop.ReadDesktopSettings().path == parts_.wallpaperFile) return;
+  if (!previous && Desktop().ReadDesktopSettings().path == parts_.wallpaperFile) return;
   try {
-    SaveDesktopState(file, parts_.desktop.CaptureState(previous ? &*previous : nullptr,
+    SaveDesktopState(file, Desktop().CaptureState(previous ? &*previous : nullptr,
                                                        parts_.wallpaperFile));
   } catch (const Error& error) {
     // The album still goes on the desktop; Exit then puts back the stored original wallpaper.
@@ -193,7 +246,7 @@ bool AlbumDesktop::MayAdoptAsOriginal(const DesktopWallpaper& shown) const {
 }
 
 void AlbumDesktop::CheckDesktopWallpaper() {
-  const DesktopWallpaper shown = parts_.desktop.ReadDesktopSettings();
+  const DesktopWallpaper shown = Desktop().ReadDesktopSettings();
   if (shown.path == parts_.wallpaperFile) {
     albumSeenOnDesktop_ = true;
     return;
@@ -283,7 +336,7 @@ void AlbumDesktop::SetPhotosShown(bool shown) {
 }
 
 void AlbumDesktop::RestoreOriginalWallpaper() {
-  RestoreOriginalDesktop(parts_.desktop, parts_.config, parts_.wallpaperFile,
+  RestoreOriginalDesktop(Desktop(), parts_.config, parts_.wallpaperFile,
                          parts_.originalStateFile);
 }
 

@@ -14,18 +14,15 @@
 #include "desktop/album/saved_album.h"
 #include "desktop/album/slot_limit.h"
 #include "model/core/bitmap.h"
+#include "desktop/album/wallpaper_canvas.h"
 #include "model/imaging/layer.h"
 #include "platform/desktop_backend.h"
+#include "platform/screen_layout.h"
 
 namespace pictaro {
 
 class TLayersInfo;
 class TRegConfig;
-
-struct ScreenSize {
-  int width = 0;
-  int height = 0;
-};
 
 // The main window's fields that the album operations read and write. The main window owns them
 // (the tray commands and the desktop click use them too); the operations work on them in place.
@@ -57,8 +54,8 @@ struct AlbumDesktopParts {
   // also while the photos are hidden and after a failed step, so that draws made anywhere reach
   // the disk within about a second.
   std::function<void()> saveDraws;
-  // The primary screen in physical pixels.
-  std::function<ScreenSize()> screenSize;
+  // The monitors as they are now, in device pixels; asked at every composition.
+  std::function<ScreenLayout()> screens;
   std::string programFolder;   // with a trailing "/"
   std::string wallpaperFile;   // albums folder + "Pictaro.bmp"
   std::string albumFile;       // albums folder + "mark.png"
@@ -69,13 +66,13 @@ struct AlbumDesktopParts {
   std::string originalStateFile = {};
 };
 
-// The background's picture, placement and colour, and the screen: all that building the
-// background takes, so that it can be built away from the UI thread.
+// The background's picture, placement and colour, and the canvas it covers: all that building
+// the background takes, so that it can be built away from the UI thread.
 struct BackgroundJob {
   std::string picture;
   int styleCode = 0;
   DesktopFill fill;
-  ScreenSize screen;
+  WallpaperCanvas canvas;
 };
 
 // The background of the wallpaper; nothing when the job is missing or building it failed.
@@ -135,10 +132,25 @@ class AlbumDesktop {
   // settings say) and restarts the background schedule.
   void ChooseNextBackground();
 
+  // The monitors changed (resolution, a monitor plugged in or out, another primary one, the
+  // scale): while the photos are shown, the wallpaper is composed again for the new monitors
+  // with the same photos and installed. Nothing happens when the monitors are as they were.
+  void ScreensChanged();
+  // Where the album hangs on the root (the album monitor's top-right corner) and its scale.
+  AlbumAnchor Anchor();
+
  private:
   void TickSteps();
   // The photos drawn, rendered and stacked; records them in SlotPhotos, sets LastPhotoChange.
   TQVMLayer RenderAlbum();
+  // The album with the photo `photoOf` gives for each slot, recorded in SlotPhotos.
+  TQVMLayer RenderAlbum(const std::function<std::string(int slot)>& photoOf);
+  // The monitors as last asked for; asked again after ScreensChanged.
+  const ScreenLayout& Screens();
+  // The wallpaper's canvas for this backend and the album monitor the settings name.
+  WallpaperCanvas Canvas();
+  // The backend, aimed at the album monitor.
+  DesktopBackend& Desktop();
   std::string ChooseBackgroundPicture(const std::string& original);
   // What building the background takes, read on the UI thread; nothing when reading failed.
   std::optional<BackgroundJob> TryBackgroundJob(const std::string& picturePath, int styleCode);
@@ -161,6 +173,8 @@ class AlbumDesktop {
   AlbumDesktopParts parts_;
   AlbumFields& fields_;
   SavedAlbum savedAlbum_;
+  std::optional<ScreenLayout> screens_;
+  double albumScale_ = 1.0;  // the scale "mark.png" was rendered at
   bool inTick_ = false;
   bool albumSeenOnDesktop_ = false;  // a read of the desktop has shown "Pictaro.bmp"
   std::string lastTickError_;  // the error the previous tick ended with; empty when it did not

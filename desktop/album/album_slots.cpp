@@ -10,6 +10,7 @@
 #include "model/core/debug_trace.h"
 #include "model/core/error.h"
 #include "model/core/int32_wrap.h"
+#include "desktop/album/wallpaper_canvas.h"
 #include "model/imaging/framed_photo.h"
 #include "model/imaging/rotate.h"
 #include "model/imaging/stack_layers.h"
@@ -65,14 +66,15 @@ void RepeatPreviousForFailedSlots(std::vector<Bitmap>& pictures) {
 }  // namespace
 
 SlotJob MakeSlotJob(const LayoutSlot& slot, std::string frameFile, std::string photo, bool shadow,
-                    std::int32_t screenWidth) {
-  const ScreenBox box = slot.Box(screenWidth);
+                    std::int32_t screenWidth, double scale) {
+  const ScreenBox box = InDevicePixels(slot, scale).Box(screenWidth);
   SlotJob job;
   job.photo = std::move(photo);
   job.frameFile = std::move(frameFile);
   job.boxWidth = box.width;
   job.boxHeight = box.height;
   job.shadow = shadow;
+  job.scale = scale;
   job.left = box.left;
   job.top = box.top;
   job.angle = slot.rot;

@@ -19,14 +19,16 @@ struct SlotJob {
   std::int32_t boxWidth = 0;
   std::int32_t boxHeight = 0;
   bool shadow = false;
+  double scale = 1.0;  // device pixels per layout pixel: frame and shadow grow with it
   std::int32_t left = 0;  // the slot's box on the screen
   std::int32_t top = 0;
   double angle = 0;  // degrees counter-clockwise; 0 renders exactly as an upright slot
 };
 
-// The job of one layout slot on a screen `screenWidth` wide.
+// The job of one layout slot on a screen `screenWidth` wide (device pixels). Layout lengths are
+// logical pixels: `scale` turns them into device pixels (rounded; exact at 1).
 SlotJob MakeSlotJob(const LayoutSlot& slot, std::string frameFile, std::string photo, bool shadow,
-                    std::int32_t screenWidth);
+                    std::int32_t screenWidth, double scale = 1.0);
 
 // Renders every job with RenderFramedPhoto (a turned slot's picture, shadow included, then turned
 // with Rotate), independent jobs on up to `maxThreads` threads, and

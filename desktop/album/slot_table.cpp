@@ -2,14 +2,17 @@
 
 #include <algorithm>
 
+#include "model/core/int32_wrap.h"
 #include "model/settings/layers_info.h"
 
 namespace pictaro {
-int LoadSlotTable(const TLayersInfo& layout, std::int32_t screenWidth, SlotRects& slots) {
+int LoadSlotTable(const TLayersInfo& layout, const AlbumAnchor& anchor, SlotRects& slots) {
   const IniFile::Batch oneRead = layout.BeginRead();
   const int count = std::clamp(layout.GetLayersCount(), 0, kMaxSlots);
   for (int i = 0; i < count; ++i) {
-    slots[i] = layout.Slot(i).TurnedBounds(screenWidth);
+    ScreenBox box = InDevicePixels(layout.Slot(i), anchor.scale).TurnedBounds(anchor.right);
+    box.top = WrapToInt32(std::int64_t{box.top} + anchor.top);
+    slots[i] = box;
   }
   return count;
 }

@@ -6,6 +6,7 @@
 
 #include "desktop/album/slot_limit.h"
 #include "model/settings/layout_slot.h"
+#include "desktop/album/wallpaper_canvas.h"
 
 namespace pictaro {
 
@@ -15,10 +16,11 @@ class TLayersInfo;
 using SlotRects = std::array<ScreenBox, kMaxSlots>;
 
 // Fills `slots` from the layout's boxes (not the rendered photos, which may be smaller or cast a
-// shadow beyond): an upright slot's box as LayoutSlot::Box places it, a turned slot's turned
-// bounds. Returns the number of valid entries, the layout's slot count limited to
-// 0..kMaxSlots; later entries are untouched.
-int LoadSlotTable(const TLayersInfo& layout, std::int32_t screenWidth, SlotRects& slots);
+// shadow beyond), in root coordinates: an upright slot's box as LayoutSlot::Box places it on a
+// screen whose right edge is anchor.right, a turned slot's turned bounds, moved down by
+// anchor.top, every length of the layout times anchor.scale first. Returns the number of valid
+// entries, the layout's slot count limited to 0..kMaxSlots; later entries are untouched.
+int LoadSlotTable(const TLayersInfo& layout, const AlbumAnchor& anchor, SlotRects& slots);
 
 // The slot whose box holds (x, y), both edges included (a box w wide answers for w + 1 columns),
 // searching from the last slot down so that where boxes overlap the slot drawn on top wins; -1

@@ -11,9 +11,9 @@ namespace pictaro {
 Bitmap BlendAlbumOverBackground(Bitmap background, Bitmap album, const AlbumPlacement& placement) {
   TQVMLayer albumLayer;
   albumLayer.Bitmap = std::move(album);
-  albumLayer.Left =
-      WrapToInt32(std::int64_t{background.width()} - albumLayer.Width() - placement.offsetX);
-  albumLayer.Top = placement.offsetY;
+  const std::int64_t right = placement.areaRight.value_or(background.width());
+  albumLayer.Left = WrapToInt32(right - albumLayer.Width() - placement.offsetX);
+  albumLayer.Top = WrapToInt32(std::int64_t{placement.areaTop} + placement.offsetY);
   albumLayer.Transparency = placement.transparency;
   // The background covers the whole screen, so the result is opaque.
   background.removeAlpha();

@@ -2,20 +2,25 @@
 // The pixel step of the wallpaper composition: the album image blended over the background and
 // cut back to the screen.
 #include <cstdint>
+#include <optional>
 
 #include "model/core/bitmap.h"
 
 namespace pictaro {
 
 struct AlbumPlacement {
-  std::int32_t offsetX = 0;  // the album's right edge lies this far left of the screen's
-  std::int32_t offsetY = 0;  // the album's top lies this far below the screen's
+  std::int32_t offsetX = 0;  // the album's right edge lies this far left of the monitor's
+  std::int32_t offsetY = 0;  // the album's top lies this far below the monitor's
   std::int32_t transparency = 255;  // cap on every alpha value of the album, 0..255
+  // The album monitor's right edge and top in the background; nothing for the background's
+  // right edge and 0 (a background of one monitor).
+  std::optional<std::int32_t> areaRight;
+  std::int32_t areaTop = 0;
 };
 
-// Lays `album` (with its alpha plane) over `background` (the screen: its size is the screen's)
-// and returns an opaque picture exactly as large as the background. Album parts outside the
-// screen are cut away; the background never moves. Takes both pictures by value so that callers
+// Lays `album` (with its alpha plane) over `background` (the desktop or one monitor) and returns
+// an opaque picture exactly as large as the background. Album parts outside the background are
+// cut away; the background never moves. Takes both pictures by value so that callers
 // can hand them over without a copy.
 Bitmap BlendAlbumOverBackground(Bitmap background, Bitmap album, const AlbumPlacement& placement);
 

@@ -87,6 +87,8 @@ int TRegConfig::GetActionForTray() const { return ReadInteger("ActionForTray"); 
 void TRegConfig::SetActionForTray(int value) { WriteInteger("ActionForTray", value); }
 bool TRegConfig::GetAddShadow() const { return ReadBool("AddShadow"); }
 void TRegConfig::SetAddShadow(bool value) { WriteBool("AddShadow", value); }
+std::string TRegConfig::GetAlbumMonitor() const { return ReadString("AlbumMonitor"); }
+void TRegConfig::SetAlbumMonitor(const std::string& value) { WriteString("AlbumMonitor", value); }
 
 std::string TRegConfig::GetAlbumsPath() const {
   std::string path = ReadString("AlbumsPath");

@@ -37,6 +37,9 @@ class TRegConfig {
   void SetActionForTray(int value);
   bool GetAddShadow() const;
   void SetAddShadow(bool value);
+  // The connector name of the monitor that shows the album ("HDMI-1"); empty for the primary one.
+  std::string GetAlbumMonitor() const;
+  void SetAlbumMonitor(const std::string& value);
   // "AlbumsPath" with a trailing "/" appended when it does not end in one; "/" when missing.
   std::string GetAlbumsPath() const;
   bool GetAutoChange() const;

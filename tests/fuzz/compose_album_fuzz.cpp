@@ -64,7 +64,7 @@ struct World {
         .layout = [this]() -> const TLayersInfo& { return layout; },
         .nextPhoto = [] { return std::string(); },  // every slot gets the placeholder
         .nextWallpaper = [] { return std::string(); },
-        .screenSize = [] { return ScreenSize{320, 200}; },
+        .screens = [] { return ScreenLayoutOf(320, 200, {}, 1.0); },
         .programFolder = program,
         .wallpaperFile = albums + "Pictaro.bmp",
         .albumFile = albums + "mark.png",

@@ -146,7 +146,7 @@ TEST_F(AlbumDesktopTest, AWallpaperThatCannotBeWrittenIsReportedOnce) {
 }
 
 TEST_F(AlbumDesktopTest, WallpaperIsTheScreenWithTheAlbumOverTheDesktopColour) {
-  w.screen = {320, 200};
+  w.screen = testing::OneScreen(320, 200);
   w.SetLayout({{100, 10, 40, 20}}, /*offsetX=*/5, /*offsetY=*/7);
   w.SetPhotos({w.WritePicture(w.program() + "p.png", SolidBitmap(40, 20, kRed))});
   w.album->ComposeAlbum();
@@ -170,7 +170,7 @@ class ChangePhotosTest : public AlbumDesktopTest {
   // Two shadowed slots of patterned photos, one reaching past the screen's top, blended at 75 %
   // over a patterned original wallpaper: every pixel of the result depends on the album.
   void SetUp() override {
-    w.screen = {160, 120};
+    w.screen = testing::OneScreen(160, 120);
     w.SetLayout({{150, -20, 60, 45}, {90, 30, 60, 45}}, 4, 6);
     w.SetPhotos({w.WritePicture(w.program() + "a.png", testing::PatternBitmap(80, 60)),
                  w.WritePicture(w.program() + "b.png", testing::PatternBitmap(60, 80))});
@@ -213,7 +213,7 @@ TEST_F(ChangePhotosTest, FailedMarkPngWriteKeepsThePreviousWallpaperAndInstallsN
 // ---- CheckDesktopWallpaper and installation ----
 
 TEST_F(AlbumDesktopTest, UsersWallpaperBecomesTheOriginalAndTheAlbumIsInstalled) {
-  w.screen = {64, 48};
+  w.screen = testing::OneScreen(64, 48);
   const std::string user = w.WritePicture(w.program() + "user.png", SolidBitmap(64, 48, kGreen));
   w.desktop.shown = {user, 2, 0};
   w.album->ComposeAlbum();
@@ -323,7 +323,7 @@ TEST_F(AlbumDesktopTest, DamagedRecordFallsBackToTheStoredOriginal) {
 // ---- the background schedule ----
 
 TEST_F(AlbumDesktopTest, FirstCompositionWithWallpaperChangeOnDrawsABackgroundAtOnce) {
-  w.screen = {32, 16};
+  w.screen = testing::OneScreen(32, 16);
   w.config.SetChangeWallpaper(true);
   w.config.SetIntervalCW(1);
   w.config.SetIntervalUnitCW(1);
@@ -353,7 +353,7 @@ TEST_F(AlbumDesktopTest, BackgroundComesFromThePhotosWhenUsingPhotosIsOn) {
 class TickTest : public AlbumDesktopTest {
  protected:
   void SetUp() override {
-    w.screen = {16, 16};
+    w.screen = testing::OneScreen(16, 16);
     w.config.SetAutoChange(true);
     w.config.SetChangeInterval(1);
     w.config.SetIntervalUnit(1);

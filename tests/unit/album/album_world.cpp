@@ -98,7 +98,7 @@ AlbumDesktopParts AlbumWorld::Parts() {
       .layout = [this]() -> const TLayersInfo& { return *layout; },
       .nextPhoto = [this, drawFrom] { return drawFrom(photos, photosDrawn); },
       .nextWallpaper = [this, drawFrom] { return drawFrom(wallpapers, wallpapersDrawn); },
-      .screenSize = [this] { return screen; },
+      .screens = [this] { return screen; },
       .programFolder = program(),
       .wallpaperFile = wallpaperFile(),
       .albumFile = albumFile(),

@@ -37,14 +37,21 @@ class FakeDesktop : public DesktopBackend {
   void WriteDesktopSettings(const DesktopWallpaper& wallpaper) override;
   void ApplyWallpaper() override { ++applies; }
   std::uint32_t DesktopColour() override { return colour; }
+  bool TakesWholeDesktop() const override { return wholeDesktop; }
+  void SetAlbumMonitor(const std::string& connector) override { albumMonitor = connector; }
 
   DesktopWallpaper shown;
+  bool wholeDesktop = true;  // false: a wallpaper per monitor, as XFCE and Plasma keep
+  std::string albumMonitor;  // as the album desktop last aimed it
   std::uint32_t colour = 0x302010;
   bool readFails = false;  // ReadDesktopSettings throws, as for a non-numeric style
   int reads = 0;
   int writes = 0;
   int applies = 0;
 };
+
+// A desktop of one monitor of width x height at scale 1.
+inline ScreenLayout OneScreen(int width, int height) { return ScreenLayoutOf(width, height, {}, 1.0); }
 
 // A picture of one colour (0x00BBGGRR), opaque unless `alpha` is given.
 Bitmap SolidBitmap(int width, int height, std::uint32_t colour, int alpha = -1);
@@ -80,7 +87,7 @@ class AlbumWorld {
   std::unique_ptr<TLayersInfo> layout;
   FakeDesktop desktop;
   ManualClock clock{EncodeDateTime(2026, 5, 4, 10, 0, 0)};
-  ScreenSize screen{1280, 800};
+  ScreenLayout screen = OneScreen(1280, 800);
   std::vector<std::string> photos;
   int photosDrawn = 0;
   std::vector<std::string> wallpapers;

@@ -60,7 +60,7 @@ class DamagedDesktopKeyTest : public ::testing::TestWithParam<Damage> {
         .layout = [this]() -> const TLayersInfo& { return *w.layout; },
         .nextPhoto = [] { return std::string(); },
         .nextWallpaper = [] { return std::string(); },
-        .screenSize = [this] { return w.screen; },
+        .screens = [this] { return w.screen; },
         .programFolder = w.program(),
         .wallpaperFile = w.wallpaperFile(),
         .albumFile = w.albumFile()});

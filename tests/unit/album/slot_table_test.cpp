@@ -30,30 +30,40 @@ TEST(LoadSlotTable, PlacesEveryBoxFromTheScreensRightEdge) {
   SlotRects slots{};
   slots[3] = {7, 7, 7, 7};
 
-  ASSERT_EQ(LoadSlotTable(layout, 1280, slots), 3);
+  ASSERT_EQ(LoadSlotTable(layout, AlbumAnchor{1280, 0, 1.0}, slots), 3);
   EXPECT_EQ(slots[0], (ScreenBox{980, 50, 200, 100}));
   EXPECT_EQ(slots[1], (ScreenBox{-120, -20, 80, 60}));  // partly left of the screen
   EXPECT_EQ(slots[2], (ScreenBox{1280, 0, 0, 0}));
   EXPECT_EQ(slots[3], (ScreenBox{7, 7, 7, 7})) << "entries beyond the count are left alone";
 
-  ASSERT_EQ(LoadSlotTable(layout, 1024, slots), 3);
+  ASSERT_EQ(LoadSlotTable(layout, AlbumAnchor{1024, 0, 1.0}, slots), 3);
   EXPECT_EQ(slots[0].left, 724) << "the screen width at the time of loading counts";
+}
+
+TEST(LoadSlotTable, HangsTheBoxesFromTheAlbumMonitorsCornerOnTheRootAtItsScale) {
+  ScratchFolder folder;
+  TLayersInfo layout(folder.path() + "1.ini");
+  WriteLayout(layout, {{300, 50, 200, 101}}, 1);
+  SlotRects slots{};
+  // A monitor whose top-right corner lies at (2000, 120) of the root, at 150 %.
+  ASSERT_EQ(LoadSlotTable(layout, AlbumAnchor{2000, 120, 1.5}, slots), 1);
+  EXPECT_EQ(slots[0], (ScreenBox{2000 - 450, 120 + 75, 300, 152}));
 }
 
 TEST(LoadSlotTable, CountIsLimitedToTheTable) {
   ScratchFolder folder;
   TLayersInfo layout(folder.path() + "1.ini");
   SlotRects slots{};
-  EXPECT_EQ(LoadSlotTable(layout, 1280, slots), 0) << "a missing layout file has no slots";
+  EXPECT_EQ(LoadSlotTable(layout, AlbumAnchor{1280, 0, 1.0}, slots), 0) << "a missing layout file has no slots";
 
   std::vector<TRect> boxes(kMaxSlots + 1);
   for (int i = 0; i < kMaxSlots + 1; ++i) boxes[i] = {i, i, 10, 10};
   WriteLayout(layout, boxes, kMaxSlots + 1);
-  EXPECT_EQ(LoadSlotTable(layout, 1000, slots), kMaxSlots);
+  EXPECT_EQ(LoadSlotTable(layout, AlbumAnchor{1000, 0, 1.0}, slots), kMaxSlots);
   EXPECT_EQ(slots[kMaxSlots - 1], (ScreenBox{1000 - (kMaxSlots - 1), kMaxSlots - 1, 10, 10}));
 
   WriteLayout(layout, {}, -3);
-  EXPECT_EQ(LoadSlotTable(layout, 1000, slots), 0);
+  EXPECT_EQ(LoadSlotTable(layout, AlbumAnchor{1000, 0, 1.0}, slots), 0);
 }
 
 TEST(SlotAtPoint, BothEdgesCountAndTheLaterSlotIsOnTop) {

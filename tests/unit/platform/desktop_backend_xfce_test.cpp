@@ -76,7 +76,7 @@ TEST_F(XfceBackend, EmptyChannelGetsTheCurrentMonitorsWallpaper) {
   EXPECT_EQ(backend.ReadDesktopSettings(), (DesktopWallpaper{"/p/a b'c.png", 0, 1}));
 }
 
-TEST_F(XfceBackend, WritesEveryMonitorAndWorkspaceAndNothingElse) {
+TEST_F(XfceBackend, WritesEveryWorkspaceOfTheAlbumMonitorAndNothingElse) {
   SetProperty("/backdrop/screen0/monitorA/workspace0/last-image", "string", "/a.png");
   SetProperty("/backdrop/screen0/monitorA/workspace0/image-style", "int", "1");
   SetProperty("/backdrop/screen0/monitorA/workspace1/last-image", "string", "/b.png");
@@ -84,16 +84,28 @@ TEST_F(XfceBackend, WritesEveryMonitorAndWorkspaceAndNothingElse) {
   SetProperty("/backdrop/screen0/monitorB/workspace0/rgba1", "double", "0.5");
   SetProperty("/backdrop/single-workspace-mode", "bool", "true");
   XfceDesktopBackend backend(kCurrent);
+  backend.SetAlbumMonitor("A");
+  EXPECT_EQ(backend.CurrentBackdrop(), "/backdrop/screen0/monitorA/workspace2");
+  EXPECT_EQ(backend.ReadDesktopSettings().path, "/a.png")
+      << "the album monitor's first workspace stands in for the one on screen";
   backend.WriteDesktopSettings({"/p/new.png", 6, 0});
-  EXPECT_EQ(ListChannel(), (std::map<std::string, std::string>{
-                               {"/backdrop/screen0/monitorA/workspace0/image-style", "4"},
-                               {"/backdrop/screen0/monitorA/workspace0/last-image", "/p/new.png"},
-                               {"/backdrop/screen0/monitorA/workspace1/image-style", "4"},
-                               {"/backdrop/screen0/monitorA/workspace1/last-image", "/p/new.png"},
-                               {"/backdrop/screen0/monitorB/workspace0/image-style", "4"},
-                               {"/backdrop/screen0/monitorB/workspace0/last-image", "/p/new.png"},
-                               {"/backdrop/screen0/monitorB/workspace0/rgba1", "0.500000"},
-                               {"/backdrop/single-workspace-mode", "true"}}));
+  std::map<std::string, std::string> expected{
+      {"/backdrop/screen0/monitorA/workspace0/image-style", "4"},
+      {"/backdrop/screen0/monitorA/workspace0/last-image", "/p/new.png"},
+      {"/backdrop/screen0/monitorA/workspace1/image-style", "4"},
+      {"/backdrop/screen0/monitorA/workspace1/last-image", "/p/new.png"},
+      {"/backdrop/screen0/monitorB/workspace0/image-style", "3"},
+      {"/backdrop/screen0/monitorB/workspace0/rgba1", "0.500000"},
+      {"/backdrop/single-workspace-mode", "true"}};
+  EXPECT_EQ(ListChannel(), expected);
+
+  // The same backend aimed at the other monitor touches only that one.
+  backend.SetAlbumMonitor("B");
+  backend.WriteDesktopSettings({"/p/b.png", 0, 1});
+  expected["/backdrop/screen0/monitorB/workspace0/image-style"] = "2";
+  expected["/backdrop/screen0/monitorB/workspace0/last-image"] = "/p/b.png";
+  EXPECT_EQ(ListChannel(), expected);
+  EXPECT_EQ(backend.ReadDesktopSettings(), (DesktopWallpaper{"/p/b.png", 0, 1}));
 }
 
 TEST_F(XfceBackend, ReadsTheMonitorOnScreenElseTheFirst) {
