@@ -291,12 +291,14 @@ TEST_F(XfceBackend, FourBackdropsComeBackExactlyAfterTheAlbum) {
   XfceDesktopBackend backend(a0);
   const DesktopState record = backend.CaptureState(nullptr, album);
   EXPECT_EQ(record.text(a1 + "/image-style"), "uint32 1");
-  EXPECT_EQ(record.values.at(b0 + "/image-style"), RecordedValue{});
+  EXPECT_EQ(record.values.count(b0 + "/last-image"), 0u)
+      << "another monitor than the album's is never written, so not recorded";
   backend.WriteDesktopSettings({album, 1, 0});
   backend.ApplyWallpaper();
   backend.WriteDesktopSettings({album, 1, 0});
   backend.ApplyWallpaper();  // the album rewritten under the same name
   ASSERT_NE(TypedChannel(), before);
+  EXPECT_EQ(ListChannel().at(b1 + "/last-image"), "/p/spanning.png");
   // A capture while the album shows keeps what was recorded before it.
   EXPECT_EQ(backend.CaptureState(&record, album), record);
 
