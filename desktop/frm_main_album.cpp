@@ -2,6 +2,7 @@
 // compose and install the wallpaper, and the commands that show and hide the photos. The work
 // itself is done by AlbumDesktop (desktop/album), which knows nothing of Qt; this file hands it
 // the main window's objects and fields, the desktop backend and the monitors.
+#include <QSystemTrayIcon>
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "desktop/library/photos_lib.h"
 #include "desktop/library/wallpaper_lib.h"
 #include "desktop/screen_watch.h"
+#include "desktop/tray_icon.h"
 #include "model/core/error.h"
 #include "model/settings/layers_info.h"
 #include "model/settings/reg_config.h"
@@ -31,11 +33,17 @@ unsigned RenderThreads() {
 
 AlbumDesktop& TFrmMain::Album() {
   if (AlbumDesk) return *AlbumDesk;
-  std::string fallbackReason;
-  Desktop = CreateDesktopBackend(DesktopEnvironment::FromProcess(), Config->store(),
-                                 &fallbackReason);
-  DebugLog("desktop backend " + Desktop->name());
-  if (!fallbackReason.empty()) DebugLog(fallbackReason);
+  DesktopBackendChoice choice = ChooseDesktopBackend(DesktopEnvironment::FromProcess(), Config->store());
+  Desktop = std::move(choice.backend);
+  DebugLog("desktop backend " + Desktop->name() + ": " + choice.reason);
+  if (!choice.cannotShow.empty()) {
+    // Told once: the backend is chosen once per run.
+    if (spTrayIcon1 != nullptr) {
+      spTrayIcon1->icon().setToolTip("Pictaro\nThe photo album cannot be shown on this desktop.");
+    }
+    prompts_->ShowMessage(this, "Pictaro", QString::fromStdString(choice.cannotShow),
+                          QMessageBox::Warning);
+  }
   AlbumDesk = std::make_unique<AlbumDesktop>(AlbumDesktopParts{
       .fields = {SlotPhotos, PhotosShown, LastPhotoChange, LastWallpaperChange, CurrentBackground},
       .config = *Config,

@@ -30,10 +30,11 @@ std::string Lower(std::string text) {
 
 std::string BackendOfDesktop(const std::string& desktop) {
   const std::string name = Lower(desktop);
-  if (name == "gnome" || name == "unity" || name == "cinnamon" || name == "x-cinnamon" ||
-      name == "budgie" || name == "budgie-desktop") {
+  if (name == "gnome" || name == "unity" || name == "budgie" || name == "budgie-desktop") {
     return "gnome";
   }
+  if (name == "cinnamon" || name == "x-cinnamon") return "cinnamon";
+  if (name == "mate") return "mate";
   if (name == "xfce") return "xfce";
   if (name == "kde") return "kde";
   return {};
@@ -46,7 +47,9 @@ bool IsX11Session(const DesktopEnvironment& environment) {
 std::unique_ptr<DesktopBackend> MakeBackend(const std::string& name,
                                             const DesktopEnvironment& environment,
                                             RegistryStore& registry) {
-  if (name == "gnome") return std::make_unique<GnomeDesktopBackend>();
+  if (name == "gnome") return std::make_unique<GnomeDesktopBackend>(kGnomeWallpaper);
+  if (name == "cinnamon") return std::make_unique<GnomeDesktopBackend>(kCinnamonWallpaper);
+  if (name == "mate") return std::make_unique<GnomeDesktopBackend>(kMateWallpaper);
   if (name == "xfce") {
     return std::make_unique<XfceDesktopBackend>(CurrentXfceBackdrop(environment.display));
   }
@@ -60,7 +63,7 @@ std::unique_ptr<DesktopBackend> MakeBackend(const std::string& name,
     return std::make_unique<HeadlessDesktopBackend>(registry);
   }
   throw Error("PICTARO_DESKTOP_BACKEND is \"" + name +
-              "\", which is none of gnome, xfce, kde, x11 and headless");
+              "\", which is none of gnome, cinnamon, mate, xfce, kde, x11 and headless");
 }
 
 }  // namespace
@@ -114,6 +117,55 @@ std::string FallbackDesktopBackend(const DesktopEnvironment& environment) {
   return IsX11Session(environment) ? "x11" : "headless";
 }
 
+namespace {
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// Why WantedDesktopBackend gave what it gave.
+std::string WantedReason(const DesktopEnvironment& environment, const std::string& wanted) {
+  if (!environment.forcedBackend.empty()) return "PICTARO_DESKTOP_BACKEND asks for it";
+  const std::string desktops = "XDG_CURRENT_DESKTOP " + Quoted(environment.currentDesktop);
+  if (wanted == "x11") return "an X11 session, and " + desktops + " names no desktop with a backend";
+  if (wanted == "headless") {
+    if (!environment.waylandDisplay.empty()) {
+      return "a Wayland session, and " + desktops + " names no desktop with a backend";
+    }
+    return "no X display and no Wayland display";
+  }
+  return desktops + " names it";
+}
+
+std::string CannotShowMessage(const DesktopEnvironment& environment, const std::string& why) {
+  if (environment.waylandDisplay.empty() && environment.display.empty()) return {};
+  return "Pictaro cannot put the photo album on this desktop: " + why +
+         "\n\nPictaro keeps running so that its tray menu works, but your wallpaper stays as it "
+         "is.";
+}
+
+}  // namespace
+
+DesktopBackendChoice ChooseDesktopBackend(const DesktopEnvironment& environment,
+                                          RegistryStore& registry) {
+  DesktopBackendChoice choice;
+  std::string fallbackReason;
+  const std::string wanted = WantedDesktopBackend(environment);
+  choice.backend = CreateDesktopBackend(environment, registry, &fallbackReason);
+  choice.reason = fallbackReason.empty() ? WantedReason(environment, wanted) : fallbackReason;
+  if (choice.backend->name() != "headless" || !environment.forcedBackend.empty()) return choice;
+  if (!fallbackReason.empty()) {
+    choice.cannotShow = CannotShowMessage(environment, fallbackReason);
+  } else if (!environment.waylandDisplay.empty()) {
+    const std::string desktop = environment.currentDesktop.empty()
+                                    ? std::string("this Wayland desktop")
+                                    : "the Wayland desktop " + Quoted(environment.currentDesktop);
+    choice.cannotShow = CannotShowMessage(
+        environment, desktop +
+                         " keeps its wallpaper where Pictaro cannot change it (Pictaro can on "
+                         "GNOME, Cinnamon, MATE, XFCE and Plasma, and on X11 desktops).");
+  }
+  return choice;
+}
+
 std::unique_ptr<DesktopBackend> CreateDesktopBackend(const DesktopEnvironment& environment,
                                                      RegistryStore& registry,
                                                      std::string* fallbackReason) {
@@ -124,7 +176,10 @@ std::unique_ptr<DesktopBackend> CreateDesktopBackend(const DesktopEnvironment& e
   try {
     return MakeBackend(wanted, environment, registry);
   } catch (const Error& error) {
-    if (wanted != "gnome" && wanted != "xfce" && wanted != "kde") throw;
+    if (wanted != "gnome" && wanted != "cinnamon" && wanted != "mate" && wanted != "xfce" &&
+        wanted != "kde") {
+      throw;
+    }
     DebugTrace("the " + wanted + " backend gives way to " + fallback, error);
     if (fallbackReason != nullptr) {
       *fallbackReason = "The " + wanted + " desktop's wallpaper cannot be set (" + error.what() +

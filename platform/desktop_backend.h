@@ -90,8 +90,8 @@ struct DesktopEnvironment {
   static DesktopEnvironment FromProcess();
 };
 
-// Picks the backend for this session: GNOME, Unity, Cinnamon and Budgie give "gnome", XFCE gives
-// "xfce", KDE gives "kde" (first match in XDG_CURRENT_DESKTOP, case-insensitive); otherwise "x11"
+// Picks the backend for this session: GNOME, Unity and Budgie give "gnome", Cinnamon and
+// X-Cinnamon "cinnamon", MATE "mate", XFCE gives "xfce", KDE gives "kde" (first match in XDG_CURRENT_DESKTOP, case-insensitive); otherwise "x11"
 // when there is an X display, else "headless". A desktop backend whose store cannot be reached
 // (schema not installed, no session bus, desktop service not running) is replaced by "x11" or
 // "headless"; `fallbackReason`, when given, then receives a sentence for the user, else it is
@@ -100,5 +100,19 @@ struct DesktopEnvironment {
 std::unique_ptr<DesktopBackend> CreateDesktopBackend(const DesktopEnvironment& environment,
                                                      RegistryStore& registry,
                                                      std::string* fallbackReason = nullptr);
+
+// The backend of CreateDesktopBackend with what the program tells about it.
+struct DesktopBackendChoice {
+  std::unique_ptr<DesktopBackend> backend;
+  // Why this backend, for the debug log: "XDG_CURRENT_DESKTOP names X-Cinnamon", the reason of a
+  // fallback, ...
+  std::string reason;
+  // Empty when the backend changes the wallpaper the user sees, or when there is no display to
+  // show anything on; otherwise a message for the user saying that the album cannot be put on
+  // this desktop, and why.
+  std::string cannotShow;
+};
+DesktopBackendChoice ChooseDesktopBackend(const DesktopEnvironment& environment,
+                                          RegistryStore& registry);
 
 }  // namespace pictaro

@@ -15,26 +15,22 @@
 namespace pictaro {
 namespace {
 
-constexpr char kSchemaId[] = "org.gnome.desktop.background";
-constexpr char kPictureUri[] = "picture-uri";
 constexpr char kPictureUriDark[] = "picture-uri-dark";
 constexpr char kPictureOptions[] = "picture-options";
 constexpr char kPrimaryColour[] = "primary-color";
 constexpr char kSecondaryColour[] = "secondary-color";
 constexpr char kShading[] = "color-shading-type";
-constexpr char kNoPicture[] = "none";
-
-GSettingsSchema* LookUpSchema() {
+GSettingsSchema* LookUpSchema(const GSettingsWallpaper& store) {
   GSettingsSchemaSource* source = g_settings_schema_source_get_default();
   GSettingsSchema* schema =
-      source != nullptr ? g_settings_schema_source_lookup(source, kSchemaId, TRUE) : nullptr;
+      source != nullptr ? g_settings_schema_source_lookup(source, store.schemaId, TRUE) : nullptr;
   if (schema == nullptr) {
-    throw Error(std::string("The GSettings schema ") + kSchemaId + " is not installed");
+    throw Error(std::string("The GSettings schema ") + store.schemaId + " is not installed");
   }
-  for (const char* key : {kPictureUri, kPictureOptions, kPrimaryColour}) {
+  for (const char* key : {store.pictureKey, kPictureOptions, kPrimaryColour}) {
     if (!g_settings_schema_has_key(schema, key)) {
       g_settings_schema_unref(schema);
-      throw Error(std::string("The GSettings schema ") + kSchemaId + " has no key " + key);
+      throw Error(std::string("The GSettings schema ") + store.schemaId + " has no key " + key);
     }
   }
   return schema;
@@ -42,7 +38,7 @@ GSettingsSchema* LookUpSchema() {
 
 // GSettings falls back to a store in memory when dconf is missing, and dconf drops writes when
 // the session bus is gone; either way the wallpaper would silently not change.
-void RequireLastingStore() {
+void RequireLastingStore(const GSettingsWallpaper& store) {
   g_autoptr(GSettingsBackend) backend = g_settings_backend_get_default();
   const std::string type = G_OBJECT_TYPE_NAME(backend);
   if (type == "GMemorySettingsBackend" || type == "GNullSettingsBackend") {
@@ -52,7 +48,8 @@ void RequireLastingStore() {
     g_autoptr(GError) error = nullptr;
     g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (bus == nullptr) {
-      throw Error(std::string("GNOME's settings need the D-Bus session bus: ") + error->message);
+      throw Error(std::string(store.desktop) + "'s settings need the D-Bus session bus: " +
+                  error->message);
     }
   }
 }
@@ -71,12 +68,13 @@ std::string StoredPathOfUri(const std::string& uri) {
   return path != nullptr ? TakeString(path) : uri;
 }
 
-std::string UriOfPath(const std::string& path) {
+std::string UriOfPath(const std::string& path, const char* desktop) {
   if (path.empty() || (path[0] != '/' && path.find("://") != std::string::npos)) return path;
   g_autoptr(GError) error = nullptr;
   gchar* uri = g_filename_to_uri(path.c_str(), nullptr, &error);
   if (uri == nullptr) {
-    throw Error("The wallpaper path \"" + path + "\" cannot be given to GNOME: " + error->message);
+    throw Error("The wallpaper path \"" + path + "\" cannot be given to " + desktop + ": " +
+                error->message);
   }
   return TakeString(uri);
 }
@@ -102,8 +100,9 @@ struct GnomeDesktopBackend::Settings {
     g_variant_unref(value);
     return text;
   }
-  bool showsPath(const char* key, const std::string& path) const {
-    return WithoutReloadSpelling(StoredPathOfUri(get(key))) == path;
+  bool showsPath(const char* key, const std::string& path, bool isUri) const {
+    const std::string value = get(key);
+    return WithoutReloadSpelling(isUri ? StoredPathOfUri(value) : value) == path;
   }
   // Returns true when the value changed.
   bool set(const char* key, const std::string& value) {
@@ -122,16 +121,17 @@ struct GnomeDesktopBackend::Settings {
   }
 };
 
-GnomeDesktopBackend::GnomeDesktopBackend() : settings_(std::make_unique<Settings>()) {
-  GSettingsSchema* schema = LookUpSchema();
+GnomeDesktopBackend::GnomeDesktopBackend(const GSettingsWallpaper& store)
+    : store_(store), settings_(std::make_unique<Settings>()) {
+  GSettingsSchema* schema = LookUpSchema(store_);
   try {
-    RequireLastingStore();
+    RequireLastingStore(store_);
   } catch (...) {
     g_settings_schema_unref(schema);
     throw;
   }
-  settings_->uriKeys.push_back(kPictureUri);
-  if (g_settings_schema_has_key(schema, kPictureUriDark)) {
+  settings_->uriKeys.push_back(store_.pictureKey);
+  if (store_.pictureIsUri && g_settings_schema_has_key(schema, kPictureUriDark)) {
     settings_->uriKeys.push_back(kPictureUriDark);
   }
   settings_->hasGradient = g_settings_schema_has_key(schema, kSecondaryColour) &&
@@ -142,26 +142,37 @@ GnomeDesktopBackend::GnomeDesktopBackend() : settings_(std::make_unique<Settings
 
 GnomeDesktopBackend::~GnomeDesktopBackend() = default;
 
+std::string GnomeDesktopBackend::StoredPath(const std::string& value) const {
+  return store_.pictureIsUri ? StoredPathOfUri(value) : value;
+}
+
+std::string GnomeDesktopBackend::StoredValue(const std::string& path) const {
+  return store_.pictureIsUri ? UriOfPath(path, store_.desktop) : path;
+}
+
 DesktopWallpaper GnomeDesktopBackend::ReadDesktopSettings() {
   const std::string option = settings_->get(kPictureOptions);
-  if (option == kNoPicture) return {};
+  if (store_.noPicture != nullptr && option == store_.noPicture) return {};
+  const std::string path = WithoutReloadSpelling(StoredPath(settings_->get(store_.pictureKey)));
+  if (path.empty()) return {};
   const auto placement = PlacementOfGnomeOption(option);
   if (!placement) {
-    throw Error("GNOME's picture-options holds \"" + option + "\", which is no known placement");
+    throw Error(std::string(store_.desktop) + "'s picture-options holds \"" + option +
+                "\", which is no known placement");
   }
   const PlacementNumbers numbers = NumbersOfPlacement(*placement);
-  return {WithoutReloadSpelling(StoredPathOfUri(settings_->get(kPictureUri))), numbers.style,
-          numbers.tile};
+  return {path, numbers.style, numbers.tile};
 }
 
 void GnomeDesktopBackend::WriteDesktopSettings(const DesktopWallpaper& wallpaper) {
-  const std::string uri = UriOfPath(wallpaper.path);
+  const std::string value = StoredValue(wallpaper.path);
   const auto placement = PlacementOfNumbers(wallpaper.style, wallpaper.tile);
   bool changed = false;
   settings_->writeTogether([&] {
-    for (const char* key : settings_->uriKeys) changed |= settings_->set(key, uri);
+    for (const char* key : settings_->uriKeys) changed |= settings_->set(key, value);
     if (wallpaper.path.empty()) {
-      changed |= settings_->set(kPictureOptions, kNoPicture);
+      // Without a "none" placement the empty picture alone shows none.
+      if (store_.noPicture != nullptr) changed |= settings_->set(kPictureOptions, store_.noPicture);
     } else if (placement) {
       // A style without a GNOME name leaves the desktop's placement as it is.
       changed |= settings_->set(kPictureOptions, std::string(GnomeOptionOfPlacement(*placement)));
@@ -176,10 +187,10 @@ void GnomeDesktopBackend::ApplyWallpaper() {
   if (!pictureChangedSinceApply_) {
     settings_->writeTogether([&] {
       for (const char* key : settings_->uriKeys) {
-        const std::string stored = StoredPathOfUri(settings_->get(key));
+        const std::string stored = StoredPath(settings_->get(key));
         if (stored.empty() || stored[0] != '/') continue;
         const std::string path = WithoutReloadSpelling(stored);
-        settings_->set(key, UriOfPath(SpellingThatChanges(path, stored)));
+        settings_->set(key, StoredValue(SpellingThatChanges(path, stored)));
       }
     });
   }
@@ -197,9 +208,10 @@ DesktopFill GnomeDesktopBackend::DesktopColours() {
   if (!settings_->hasGradient) return fill;
   const std::string shading = settings_->get(kShading);  // an enumeration, read by its name
   fill.secondary = ParseHexColour(settings_->get(kSecondaryColour)).value_or(fill.primary);
-  fill.shading = shading == "vertical"     ? Shading::kVertical
-                 : shading == "horizontal" ? Shading::kHorizontal
-                                           : Shading::kSolid;
+  fill.shading = shading == "vertical" || shading == "vertical-gradient" ? Shading::kVertical
+                 : shading == "horizontal" || shading == "horizontal-gradient"
+                     ? Shading::kHorizontal
+                     : Shading::kSolid;
   return fill;
 }
 
@@ -223,9 +235,9 @@ DesktopState GnomeDesktopBackend::CaptureState(const DesktopState* previous,
   }
   if (previous == nullptr) return state;
   // What shows the album is Corvana's; the user's value of it is the earlier one.
-  const bool lightIsAlbum = settings_->showsPath(kPictureUri, albumPath);
+  const bool lightIsAlbum = settings_->showsPath(store_.pictureKey, albumPath, store_.pictureIsUri);
   for (const char* key : settings_->uriKeys) {
-    const bool album = settings_->showsPath(key, albumPath);
+    const bool album = settings_->showsPath(key, albumPath, store_.pictureIsUri);
     const auto earlier = previous->values.find(key);
     if (album && earlier != previous->values.end()) state.values[key] = earlier->second;
   }
@@ -239,9 +251,11 @@ DesktopState GnomeDesktopBackend::CaptureState(const DesktopState* previous,
 void GnomeDesktopBackend::RestoreState(const DesktopState& recorded, const std::string& albumPath) {
   std::vector<const char*> keys;
   for (const char* key : settings_->uriKeys) {
-    if (settings_->showsPath(key, albumPath)) keys.push_back(key);
+    if (settings_->showsPath(key, albumPath, store_.pictureIsUri)) keys.push_back(key);
   }
-  if (settings_->showsPath(kPictureUri, albumPath)) keys.push_back(kPictureOptions);
+  if (settings_->showsPath(store_.pictureKey, albumPath, store_.pictureIsUri)) {
+    keys.push_back(kPictureOptions);
+  }
   settings_->writeTogether([&] {
     for (const char* key : keys) {
       const auto value = recorded.values.find(key);

@@ -17,7 +17,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth trayer xdotool x11-utils x11-xserver-utils imagemagick dcmtk
-  dbus dbus-x11 dconf-service dconf-cli dconf-gsettings-backend gsettings-desktop-schemas xfconf libxfconf-0-3
+  dbus dbus-x11 dconf-service dconf-cli dconf-gsettings-backend gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3
   desktop-file-utils gtk-update-icon-cache time hyperfine
   # a root picture set by another program, for the bare X11 tests; JPEG XL test pictures
   hsetroot libjxl-tools

@@ -119,8 +119,21 @@ TEST_F(GnomeBackend, UrisOfOtherWritersReadAsPaths) {
 TEST_F(GnomeBackend, IsChosenForGnomeFamilySessions) {
   MemoryRegistryStore registry;
   std::string reason = "left over";
-  EXPECT_EQ(CreateDesktopBackend({"X-Cinnamon", ":0", "", ""}, registry, &reason)->name(), "gnome");
+  EXPECT_EQ(CreateDesktopBackend({"Budgie:GNOME", ":0", "", ""}, registry, &reason)->name(), "gnome");
   EXPECT_EQ(reason, "");
+  EXPECT_EQ(CreateDesktopBackend({"X-Cinnamon", ":0", "", ""}, registry, &reason)->name(), "cinnamon");
+  EXPECT_EQ(CreateDesktopBackend({"MATE", ":0", "", ""}, registry, &reason)->name(), "mate");
+  EXPECT_EQ(reason, "");
+  // The debug log says why; a Wayland desktop without a backend tells the user it cannot show
+  // the album, an X11 one does not.
+  const DesktopBackendChoice mate = ChooseDesktopBackend({"MATE", ":0", "", ""}, registry);
+  EXPECT_EQ(mate.reason, "XDG_CURRENT_DESKTOP \"MATE\" names it");
+  EXPECT_EQ(mate.cannotShow, "");
+  const DesktopBackendChoice sway = ChooseDesktopBackend({"sway", "", "wayland-1", ""}, registry);
+  EXPECT_EQ(sway.backend->name(), "headless");
+  EXPECT_NE(sway.cannotShow.find("cannot put the photo album on this desktop"), std::string::npos);
+  EXPECT_NE(sway.cannotShow.find("\"sway\""), std::string::npos) << sway.cannotShow;
+  EXPECT_EQ(ChooseDesktopBackend({"", "", "", ""}, registry).cannotShow, "") << "nobody to tell";
 }
 
 TEST_F(GnomeBackend, RelativePathIsAnError) {
@@ -239,6 +252,40 @@ TEST_F(GnomeBackend, DefaultsDarkPictureAndColoursComeBackExactly) {
     EXPECT_EQ(backend.CaptureState(&record, album), record);
     backend.RestoreState(record, album);
     EXPECT_EQ(snapshot(), before);
+  }
+}
+
+}  // namespace
+}  // namespace pictaro
+
+namespace pictaro {
+namespace {
+
+// Cinnamon and MATE keep their wallpaper in schemas of their own; MATE as a plain file name and
+// without a "none" placement.
+TEST_F(GnomeBackend, CinnamonAndMateWriteTheirOwnSchemas) {
+  struct Case {
+    const GSettingsWallpaper& store;
+    const char* picture;  // as gsettings prints the picture key after the write
+  };
+  const Case cases[] = {
+      {kCinnamonWallpaper, "'file:///p/a%20b.png'\n"},
+      {kMateWallpaper, "'/p/a b.png'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.store.backend);
+    ASSERT_EQ(RunCommand({"gsettings", "reset-recursively", c.store.schemaId}).exitCode, 0);
+    const std::string gnomeBefore = Gsettings("picture-uri");
+    GnomeDesktopBackend backend(c.store);
+    EXPECT_EQ(backend.name(), c.store.backend);
+    backend.WriteDesktopSettings({"/p/a b.png", 22, 0});
+    EXPECT_EQ(RunCommand({"gsettings", "get", c.store.schemaId, c.store.pictureKey}).output, c.picture);
+    EXPECT_EQ(RunCommand({"gsettings", "get", c.store.schemaId, "picture-options"}).output,
+              "'spanned'\n");
+    EXPECT_EQ(backend.ReadDesktopSettings(), (DesktopWallpaper{"/p/a b.png", 22, 0}));
+    EXPECT_EQ(Gsettings("picture-uri"), gnomeBefore) << "GNOME's own schema is left alone";
+    backend.WriteDesktopSettings({"", 0, 0});
+    EXPECT_EQ(backend.ReadDesktopSettings(), DesktopWallpaper{}) << "no picture";
   }
 }
 
