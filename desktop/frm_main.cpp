@@ -5,20 +5,24 @@
 #include <QSocketNotifier>
 #include <csignal>
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
 #include "desktop/album/recorded_original.h"
 #include "desktop/error_report.h"
-#include "desktop/library/list_files_move.h"
 #include "desktop/library/photos_lib.h"
-#include "desktop/library/wallpaper_lib.h"
+#include "desktop/screen_watch.h"
+#include "desktop/session/control_commands.h"
 #include "model/core/error.h"
-#include "model/settings/albums.h"
-#include "model/settings/initial_settings.h"
-#include "model/settings/layers_info.h"
-#include "model/settings/reg_config.h"
 #include "platform/app_paths.h"
 #include "platform/bounded_lock.h"
-#include "platform/mouse_hook_library.h"
-#include "platform/registry_file.h"
+#include "platform/desktop_state.h"
 #include "platform/runtime_dir.h"
 #include "platform/shutdown_guard.h"
 
@@ -29,18 +33,19 @@ namespace {
 // is worked off in slices with timer ticks and menu events in between.
 constexpr std::size_t kPortMessagesPerWakeup = 64;
 
-// Makes the user's list folder and moves the lists an older version left in the program folder.
-void MoveOldListFiles(const CorvanaFolders& folders) {
-  if (!MakeFolders(folders.lists)) {
-    throw FileError("Cannot create the folder \"" + folders.lists + "\" for the photo lists");
-  }
-  const ListFilesMove move = MoveListFilesToUserFolder(folders.program, folders.lists);
-  for (const std::string& name : move.moved) DebugLog("moved " + name + " to " + folders.lists);
-  for (const std::string& name : move.kept) DebugLog("left in the program folder: " + name);
-}
+// More render threads than this would cost memory (one decoded photo row each) for little gain
+// on the handful of slots a layout has.
+constexpr unsigned kMaxRenderThreads = 4;
 
 // What shut-down may spend waiting for file locks in all, of its budget of two seconds.
 constexpr std::chrono::milliseconds kShutdownLockWaits{1500};
+// What it waits for a composition to stop; one that does not is left behind (its files are
+// written atomically, so nothing is torn).
+constexpr std::chrono::milliseconds kShutdownCompositionWait{400};
+
+unsigned RenderThreads() {
+  return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxRenderThreads);
+}
 
 }  // namespace
 
@@ -89,13 +94,13 @@ void TFrmMain::BindMessagePort() {
 }
 
 void TFrmMain::ReadPortMessages() {
-  for (const PortMessage& message : port_->ReadPending(kPortMessagesPerWakeup)) {
+  for (const ReceivedPortMessage& received : port_->ReadPendingFrom(kPortMessagesPerWakeup)) {
     // One failing message must not cost the ones read with it.
-    RunReportingErrors([&] { DispatchPortMessage(message); });
+    RunReportingErrors([&] { DispatchPortMessage(received.message, received.sender); });
   }
 }
 
-void TFrmMain::DispatchPortMessage(const PortMessage& message) {
+void TFrmMain::DispatchPortMessage(const PortMessage& message, const PortSender& sender) {
   DebugLog("received message " + std::to_string(message.message) + " wParam " +
            std::to_string(message.wParam) + " lParam " + std::to_string(message.lParam));
   switch (message.message) {
@@ -105,71 +110,46 @@ void TFrmMain::DispatchPortMessage(const PortMessage& message) {
     case WM_LAYOUTSAVED:
       WMLayoutSaved(message.wParam);
       break;
+    case WM_CONTROL:
+      WMControl(message, sender);
+      break;
     default:
       break;
   }
 }
 
+std::unique_ptr<CorvanaSession> TFrmMain::MakeSession() {
+  return std::make_unique<CorvanaSession>(CorvanaSessionParts{
+      .programFolder = folders_.program,
+      .listFolder = folders_.lists,
+      .clock = clock_,
+      .screens = CurrentScreenLayout,
+      .post = [this](std::function<void()> function) { PostToWindow(std::move(function)); },
+      .report = [](const std::string& error) { ShowErrorReport(error); },
+      .openSettings = {},
+      .openDesktop = {},
+      .renderThreads = RenderThreads(),
+      .loadHookLibrary = true,
+      .originalStateFile = OriginalDesktopStatePath()});
+}
+
+// Called on the worker's thread: the function runs later on this window's thread.
+void TFrmMain::PostToWindow(std::function<void()> function) {
+  QMetaObject::invokeMethod(
+      this, [function = std::move(function)] { RunReportingErrors(function); },
+      Qt::QueuedConnection);
+}
+
 void TFrmMain::FormCreate() {
+  session_ = MakeSession();
   RunReportingErrors([this] {
-    CurrentBackground.clear();
-    OpenSettings();
-    PhotosShown = true;
-    OpenAlbums();
-    OpenPhotosLib();
-    OpenWallpaperLib();
-    WallpaperFile = AlbumsFolder() + "Pictaro.bmp";
-    AlbumFile = AlbumsFolder() + "mark.png";
-    OpenLayout();
-    LoadSlots();
-    LoadHookLibrary();
-    ComposeAlbum();
+    session_->Start();
     WatchScreens();
     // From here on the timer may work while the quick start dialog runs its own loop.
     startupComplete_ = true;
     DebugLog("start-up complete");
-    if (PhotosLib->NoPhotoFolders()) ShowQuickStart();
+    if (session_->photosLib().NoPhotoFolders()) ShowQuickStart();
   });
-}
-
-void TFrmMain::OpenSettings() {
-  Config = OpenUserRegConfig();
-  // The first start installs what a new user lacks; values that exist are left as they are.
-  const InitialSettingsResult installed =
-      InstallInitialSettings(Config->store(), DefaultAlbumsFolder(), folders_.program);
-  if (installed.wroteValues) DebugLog("installed the missing settings values");
-  if (installed.createdAlbums) DebugLog("created the albums folder with a first layout");
-}
-
-std::string TFrmMain::AlbumsFolder() const { return Config->GetAlbumsPath(); }
-
-void TFrmMain::OpenAlbums() { Albums = std::make_unique<TAlbums>(AlbumsFolder() + "Albums.ini"); }
-
-void TFrmMain::OpenPhotosLib() {
-  MoveOldListFiles(folders_);
-  PhotosLib = std::make_unique<TPhotosLib>(folders_.lists);
-  PhotosLib->LoadLists();
-  photoListsLoaded_ = true;
-}
-
-void TFrmMain::OpenWallpaperLib() {
-  WallpaperLib = std::make_unique<TWallpaperLib>(folders_.lists);
-  WallpaperLib->LoadDirs();
-}
-
-void TFrmMain::OpenLayout() {
-  Layout = std::make_unique<TLayersInfo>(AlbumsFolder() +
-                                         std::to_string(Albums->GetCurrentAlbumId()) + ".ini");
-}
-
-void TFrmMain::LoadHookLibrary() {
-  HookLibrary = MouseHookLibrary::Load(folders_.program + kMouseHookLibraryName);
-  if (!HookLibrary) {
-    DebugLog("running without the mouse hook library");
-    return;
-  }
-  HookLibrary->SetHook();
-  DebugLog("mouse hook set");
 }
 
 void TFrmMain::FormCloseQuery() {
@@ -183,52 +163,38 @@ void TFrmMain::FormCloseQuery() {
 }
 
 void TFrmMain::WMDesktopClick(std::int32_t x, std::int32_t y) {
-  if (!startupComplete_ || !PhotosShown) return;
+  if (!startupComplete_ || !session_->PhotosShown()) return;
   ShowClickedPhoto(x, y);
 }
 
 void TFrmMain::WMLayoutSaved(std::int32_t layoutId) {
   if (!startupComplete_) return;
-  if (layoutId != Albums->GetCurrentAlbumId()) {
-    DebugLog("layout " + std::to_string(layoutId) + " saved; not the current layout");
-    return;
-  }
-  DebugLog("layout " + std::to_string(layoutId) + " saved; redrawing the album");
-  // The photos' visibility is not consulted: a saved layout is always put on the desktop.
-  ComposeAlbum();
-  RefreshWallpaper();
-  LoadSlots();
+  session_->LayoutSaved(layoutId);
 }
 
-// Each step runs even when an earlier one failed: the photo lists must be saved whatever
-// happened to the wallpaper.
+void TFrmMain::WMControl(const PortMessage& message, const PortSender& sender) {
+  const std::string answer =
+      AnswerControlCommand(*session_, message, [this] { FormCloseQuery(); });
+  if (!port_->Answer(sender, answer)) DebugLog("the command's sender took no answer");
+}
+
+// The session runs the steps of shut-down in their order, each even when an earlier one failed:
+// the photo lists must be saved whatever happened to the wallpaper.
 void TFrmMain::FormDestroy() {
   // Nobody may be there to answer a box, and a lock held by another process must not hold up
   // the exit: shut-down has its budget.
   LogBoxesInsteadOfShowing();
   LimitLockWaitsUntil(std::chrono::steady_clock::now() + kShutdownLockWaits);
   RunReportingErrors([this] { StopWatchTimer(); });
-  if (Config) RunReportingErrors([this] { InstallOriginalWallpaperOnExit(); });
+  const bool workEnded = session_->Shutdown(kShutdownCompositionWait);
   if (shutdownGuard_) shutdownGuard_->MarkRestored();
-  RunReportingErrors([this] { RemoveHook(); });
-  Layout.reset();
-  Albums.reset();
-  Config.reset();
-  RunReportingErrors([this] { SavePhotoLists(); });
-  PhotosLib.reset();
-  WallpaperLib.reset();
   DebugLog("shut down");
-}
-
-void TFrmMain::RemoveHook() {
-  if (!HookLibrary) return;
-  HookLibrary->DelHook();
-  HookLibrary.reset();
-}
-
-// Lists that could not be read at start-up are not written back, or they would be emptied.
-void TFrmMain::SavePhotoLists() {
-  if (PhotosLib && photoListsLoaded_) PhotosLib->SaveLists();
+  if (!workEnded) {
+    // A composition stuck in a picture must not keep the program alive; the user's wallpaper is
+    // back and the lists are saved, so nothing is lost by not waiting for it.
+    std::fflush(nullptr);
+    _exit(0);
+  }
 }
 
 }  // namespace pictaro

@@ -1,18 +1,19 @@
 #pragma once
-// TFrmMain: Corvana's main window. It is never shown; it owns every object and every piece of
-// state of the running program, and it is the receiver of the message port "pictarowin01".
+// TFrmMain: Corvana's main window. It is never shown. It owns the Qt side of the running program
+// (the message port, the timer, the tray icon, the viewer, the dialogs) and the session
+// (desktop/session), which owns everything else: the window only passes events on to it.
 //
 // This file and frm_main.cpp hold the lifecycle (FormCreate, FormCloseQuery, FormDestroy) and the
-// two port messages. The features that hang on the main window live in files of their own
-// (frm_main_<feature>.cpp) that define the methods declared in their section below; the steps of
-// start-up and shut-down that a feature owns are listed as one method each.
+// port messages. The features that hang on the main window live in files of their own
+// (frm_main_<feature>.cpp) that define the methods declared in their section below.
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "desktop/album/album_desktop.h"
-#include "desktop/album/slot_table.h"
+#include "desktop/session/corvana_session.h"
 #include "desktop/tray_menu.h"
 #include "desktop/user_prompts.h"
 #include "model/core/rect.h"
@@ -25,14 +26,8 @@ class QTimer;
 namespace pictaro {
 
 class MessagePortReceiver;
-class MouseHookLibrary;
 class ShutdownGuard;
-class TAlbums;
 class TFrmImgShow;
-class TLayersInfo;
-class TPhotosLib;
-class TRegConfig;
-class TWallpaperLib;
 class TrayIcon;
 
 // Where the running program keeps what it does not get from the settings.
@@ -70,9 +65,14 @@ class TFrmMain : public QWidget {
   // after a failed step some of the objects they use do not exist.
   bool StartupComplete() const { return startupComplete_; }
 
-  // The two messages of the port.
+  // The messages of the port.
   void WMDesktopClick(std::int32_t x, std::int32_t y);
   void WMLayoutSaved(std::int32_t layoutId);
+  // A command of `Corvana --<option>` from another process; the answer goes back to `sender`.
+  void WMControl(const PortMessage& message, const PortSender& sender);
+
+  // The session the window passes events to; for tests, which wait for it to be idle.
+  CorvanaSession& Session() { return *session_; }
 
  private:
   // ---- lifecycle (frm_main.cpp) ----
@@ -81,25 +81,15 @@ class TFrmMain : public QWidget {
   void BindMessagePort();
   void WatchCloseRequests();
   void ReadPortMessages();
-  void DispatchPortMessage(const PortMessage& message);
-  void OpenSettings();
-  void OpenAlbums();
-  void OpenPhotosLib();
-  void OpenWallpaperLib();
-  void OpenLayout();
-  void LoadHookLibrary();
-  void RemoveHook();
-  void SavePhotoLists();
-  std::string AlbumsFolder() const;
+  void DispatchPortMessage(const PortMessage& message, const PortSender& sender);
+  std::unique_ptr<CorvanaSession> MakeSession();
+  // Hands a function to this window's thread (the worker's completions).
+  void PostToWindow(std::function<void()> function);
 
-  // ---- features that later files fill in (frm_main_seams.cpp until then) ----
+  // ---- features of their own files ----
   void CreateWatchTimer();                 // change scheduling: t_watch, ticking every second
   void CreateTrayIcon();                   // tray icon and menu
   void StopWatchTimer();                   // change scheduling
-  void LoadSlots();                        // desktop click: the slot table of Layout
-  void ComposeAlbum();                     // album composition: "mark.png" with new photos
-  void RefreshWallpaper();                 // wallpaper composition and installation
-  void InstallOriginalWallpaperOnExit();   // wallpaper installation: OriginalWp/T/TT back
   void ShowQuickStart();                   // folder list dialogs: the first-run dialog
   void ShowClickedPhoto(std::int32_t x, std::int32_t y);  // desktop click: hit test and viewer
   void WatchScreens();  // monitor changes: the album composed again, the slot table reloaded
@@ -113,9 +103,6 @@ class TFrmMain : public QWidget {
 
  private:
   void t_watchTimer();
-  // The album operations on this window's objects, made at first use (after the settings, the
-  // libraries and the layout exist), with the desktop backend of this session.
-  AlbumDesktop& Album();
 
   // ---- tray icon and menu commands (frm_main_tray.cpp) ----
   void spm_mainPopup();
@@ -161,27 +148,10 @@ class TFrmMain : public QWidget {
   QSocketNotifier* signalNotifier_ = nullptr;
   bool startupComplete_ = false;
   bool closeRequested_ = false;
-  bool photoListsLoaded_ = false;
 
-  std::unique_ptr<TRegConfig> Config;
-  std::unique_ptr<TAlbums> Albums;
-  std::unique_ptr<TLayersInfo> Layout;
-  std::unique_ptr<TPhotosLib> PhotosLib;
-  std::unique_ptr<TWallpaperLib> WallpaperLib;
-  std::string WallpaperFile;
-  std::string AlbumFile;
-  SlotRects Slots{};
-  int SlotCount = 0;
-  std::array<std::string, kMaxSlots> SlotPhotos;
-  bool PhotosShown = true;
-  double LastPhotoChange = 0;
-  double LastWallpaperChange = 0;
-  std::string CurrentBackground;
-  std::unique_ptr<MouseHookLibrary> HookLibrary;
   QTimer* t_watch = nullptr;
   SystemClock clock_;
-  std::unique_ptr<DesktopBackend> Desktop;
-  std::unique_ptr<AlbumDesktop> AlbumDesk;
+  std::unique_ptr<CorvanaSession> session_;
   // The photo viewer, made by CreateViewer; its deleter lives with the desktop click.
   struct FrmImgShowDeleter {
     void operator()(TFrmImgShow* viewer) const;

@@ -5,6 +5,7 @@
 #include "desktop/frm_photos_folder.h"
 #include "desktop/frm_quick_start.h"
 #include "desktop/frm_set_interval.h"
+#include "desktop/library/photos_lib.h"
 
 namespace pictaro {
 
@@ -12,21 +13,22 @@ void TFrmMain::ShowQuickStart() {
   ShowQuickStartDialog(QuickStartParts{.owner = this,
                                        .listsFolder = folders_.lists,
                                        .programFolder = folders_.program,
-                                       .config = *Config,
-                                       .photosLib = *PhotosLib,
-                                       .wallpaperLib = *WallpaperLib,
+                                       .config = session_->config(),
+                                       .photosLib = session_->photosLib(),
+                                       .wallpaperLib = session_->wallpaperLib(),
                                        .prompts = *prompts_,
                                        .changePhotos = [this] { ChangePhotos(); }});
 }
 
 void TFrmMain::ConfigPhotosFolder1Click() {
-  ConfigPhotosFolder(this, folders_.lists, *PhotosLib, *prompts_);
+  ConfigPhotosFolder(this, folders_.lists, session_->photosLib(), *prompts_);
 }
 
 void TFrmMain::ChangeWallpaperSettings1Click() {
-  ChangeWallpaperSettings(this, folders_.lists, *Config, *WallpaperLib, *prompts_);
+  ChangeWallpaperSettings(this, folders_.lists, session_->config(), session_->wallpaperLib(),
+                          *prompts_);
 }
 
-void TFrmMain::Setintervalforphotoschange1Click() { SetPhotoInterval(this, *Config, *prompts_); }
+void TFrmMain::Setintervalforphotoschange1Click() { SetPhotoInterval(this, session_->config(), *prompts_); }
 
 }  // namespace pictaro

@@ -1,9 +1,8 @@
 // TFrmMain's timer t_watch: one tick a second on the UI thread, from the window's creation until
-// shut-down stops it. The tick's work (wallpaper watch, photo and background schedules) is
-// AlbumDesktop::Tick.
+// shut-down stops it. The tick's work (wallpaper watch, photo and background schedules) is the
+// session's.
 #include <QTimer>
 
-#include "desktop/album/album_desktop.h"
 #include "desktop/error_report.h"
 #include "desktop/frm_main.h"
 
@@ -28,9 +27,9 @@ void TFrmMain::StopWatchTimer() {
 
 void TFrmMain::t_watchTimer() {
   // Until start-up has finished, the objects the tick works on may not exist.
-  if (!startupComplete_ || !AlbumDesk) return;
+  if (!startupComplete_) return;
   // The error report runs inside the tick, so its modal loop cannot start a second tick.
-  AlbumDesk->Tick([](const std::string& error) { ShowErrorReport(error); });
+  session_->Tick([](const std::string& error) { ShowErrorReport(error); });
 }
 
 }  // namespace pictaro

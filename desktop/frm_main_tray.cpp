@@ -71,52 +71,43 @@ void TFrmMain::ConnectTrayMenu() {
 
 void TFrmMain::spm_mainPopup() {
   if (!startupComplete_) return;
-  SetTrayMenuChecks(trayMenu_, *Config);
+  SetTrayMenuChecks(trayMenu_, session_->config());
   BuildLayoutsMenu();
   Act_autorunUpdate();
 }
 
 void TFrmMain::BuildLayoutsMenu() {
-  pictaro::BuildLayoutsMenu(*trayMenu_.miAlbums, *Albums,
+  pictaro::BuildLayoutsMenu(*trayMenu_.miAlbums, session_->albums(),
                             [this](QAction* item) { WhenStarted([&] { LayoutItemClick(item); }); });
 }
 
 void TFrmMain::LayoutItemClick(QAction* item) {
-  const int id = item->data().toInt();
-  if (id == Albums->GetCurrentAlbumId()) return;
-  Albums->SetCurrentAlbumId(id);
-  AlbumFile = AlbumsFolder() + "mark.png";
-  OpenLayout();
-  LoadSlots();
-  ComposeAlbum();
-  RefreshWallpaper();
+  session_->SwitchLayout(item->data().toInt());
   item->setChecked(true);
 }
 
-void TFrmMain::miShowHidenAlbumClick() { SetPhotosShown(!PhotosShown); }
+void TFrmMain::miShowHidenAlbumClick() { SetPhotosShown(!session_->PhotosShown()); }
 
 void TFrmMain::act_changephotoExecute() { ChangePhotos(); }
 
 void TFrmMain::Tessaly1Click() { StartEditor(folders_.program, {}); }
 
 void TFrmMain::LayoutsManager1Click() {
-  ManageLayouts(this, folders_.program, *Albums, *prompts_);
+  ManageLayouts(this, folders_.program, session_->albums(), *prompts_);
 }
 
 void TFrmMain::ChangeWallpaper1Click() {
-  if (!Config->GetChangeWallpaper()) return;
-  Album().ChooseNextBackground();
-  RefreshWallpaper();
+  session_->ChangeWallpaper();
 }
 
-void TFrmMain::ChangePhotos2Click() { Config->SetActionForTray(kTrayChangesPhotos); }
+void TFrmMain::ChangePhotos2Click() { session_->config().SetActionForTray(kTrayChangesPhotos); }
 
-void TFrmMain::ShowHidenPhots1Click() { Config->SetActionForTray(kTrayShowsHidesPhotos); }
+void TFrmMain::ShowHidenPhots1Click() { session_->config().SetActionForTray(kTrayShowsHidesPhotos); }
 
-void TFrmMain::LayoutsEditor1Click() { Config->SetActionForTray(kTrayStartsEditor); }
+void TFrmMain::LayoutsEditor1Click() { session_->config().SetActionForTray(kTrayStartsEditor); }
 
 void TFrmMain::spTrayIcon1DblClick() {
-  switch (Config->GetActionForTray()) {
+  switch (session_->config().GetActionForTray()) {
     case kTrayChangesPhotos:
       ChangePhotos();
       break;
@@ -139,24 +130,18 @@ void TFrmMain::N751Click() { SetTransparencyAndRefresh(kTransparency75); }
 
 void TFrmMain::N1001Click() { SetTransparencyAndRefresh(kTransparency100); }
 
-// The photos stay; only the blend over the background changes.
-void TFrmMain::SetTransparencyAndRefresh(int value) {
-  Config->SetTransparency(value);
-  RefreshWallpaper();
-}
+void TFrmMain::SetTransparencyAndRefresh(int value) { session_->SetTransparency(value); }
 
 void TFrmMain::miShowShadowClick(bool wasChecked) {
-  Config->SetAddShadow(!wasChecked);
-  ComposeAlbum();
-  RefreshWallpaper();
+  session_->SetShadow(!wasChecked);
 }
 
 void TFrmMain::Act_autorunUpdate() {
   if (!startupComplete_) return;
-  trayMenu_.AutorunatSystemStartup1->setChecked(Config->IsAutoRun());
+  trayMenu_.AutorunatSystemStartup1->setChecked(session_->config().IsAutoRun());
 }
 
-void TFrmMain::Act_autorunExecute(bool wasChecked) { Config->SetAutoRun(!wasChecked); }
+void TFrmMain::Act_autorunExecute(bool wasChecked) { session_->config().SetAutoRun(!wasChecked); }
 
 // A missing help file is not handed to the desktop, whose opener would report it.
 void TFrmMain::mi_HelpClick() {

@@ -1,10 +1,17 @@
-// Corvana's program entry: the single-instance rule, then the hidden main window and the message
-// loop. No command-line arguments are read.
+// Corvana's program entry. Without arguments: the single-instance rule, then the hidden main
+// window and the message loop. With an option (--status, --change-photos, ...): a command to the
+// running instance, without a display.
+#include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "desktop/error_report.h"
 #include "desktop/frm_main.h"
+#include "desktop/session/control_commands.h"
+#include "model/core/error.h"
 #include "platform/instance_lock.h"
+#include "platform/runtime_dir.h"
 
 namespace {
 
@@ -36,6 +43,17 @@ int RunCorvana(pictaro::ReportingApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (pictaro::IsControlCommandLine(arguments)) {
+    std::string runtime;
+    try {
+      runtime = pictaro::RuntimeDir();
+    } catch (const pictaro::Error& error) {
+      std::cerr << error.what() << "\n";
+      return pictaro::kControlNotRunning;
+    }
+    return pictaro::RunControlCommandLine(arguments, runtime, std::cout, std::cerr);
+  }
   pictaro::ReportingApplication app(argc, argv, pictaro::kCorvanaErrorReport);
   app.setApplicationName("Corvana");
   // The main window is never shown; closing the last dialog must not end the program.

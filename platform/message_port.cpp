@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -111,6 +112,47 @@ bool PostPortMessageTo(const std::string& folder, const std::string& portName,
   return posted;
 }
 
+std::optional<std::string> RequestPortAnswer(const std::string& folder,
+                                             const std::string& portName,
+                                             const PortMessage& message, int timeoutMs) {
+  sockaddr_un address{};
+  if (!FillAddress(folder + "/" + portName, address)) return std::nullopt;
+  const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> answer;
+  const int on = 1;
+  // An address of our own in the abstract namespace (autobind), so the receiver can answer;
+  // connected, so only the port's own datagrams reach this socket.
+  sockaddr_un self{};
+  self.sun_family = AF_UNIX;
+  unsigned char bytes[kPortMessageBytes];
+  Encode(message, bytes);
+  if (setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) == 0 &&
+      bind(fd, reinterpret_cast<const sockaddr*>(&self), sizeof(sa_family_t)) == 0 &&
+      connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      SendOnce(fd, bytes)) {
+    pollfd waiter{fd, POLLIN, 0};
+    if (poll(&waiter, 1, timeoutMs) == 1) {
+      std::string text(MessagePortReceiver::kMaxAnswerBytes + 1, '\0');
+      alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(ucred))];
+      iovec data{text.data(), text.size()};
+      msghdr header{};
+      header.msg_iov = &data;
+      header.msg_iovlen = 1;
+      header.msg_control = control;
+      header.msg_controllen = sizeof control;
+      const ssize_t size = recvmsg(fd, &header, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+      if (size >= 0 && (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) == 0 &&
+          SentByUser(header, geteuid())) {
+        text.resize(static_cast<std::size_t>(size));
+        answer = std::move(text);
+      }
+    }
+  }
+  close(fd);
+  return answer;
+}
+
 bool PostPortMessage(const std::string& portName, const PortMessage& message) {
   std::string folder;
   try {
@@ -176,13 +218,40 @@ MessagePortReceiver::~MessagePortReceiver() {
 }
 
 std::vector<PortMessage> MessagePortReceiver::ReadPending(std::size_t maxDatagrams) {
-  std::vector<PortMessage> accepted;
+  std::vector<PortMessage> messages;
+  for (const ReceivedPortMessage& received : ReadPendingFrom(maxDatagrams)) {
+    messages.push_back(received.message);
+  }
+  return messages;
+}
+
+bool MessagePortReceiver::Answer(const PortSender& sender, const std::string& text) const {
+  if (sender.address.size() <= sizeof(sa_family_t) || sender.address.size() > sizeof(sockaddr_un)) {
+    return false;
+  }
+  sockaddr_un address{};
+  std::memcpy(&address, sender.address.data(), sender.address.size());
+  const std::size_t size = std::min(text.size(), kMaxAnswerBytes);
+  for (;;) {
+    const ssize_t sent =
+        sendto(fd_, text.data(), size, MSG_DONTWAIT | MSG_NOSIGNAL,
+               reinterpret_cast<const sockaddr*>(&address), static_cast<socklen_t>(sender.address.size()));
+    if (sent < 0 && errno == EINTR) continue;
+    return sent == static_cast<ssize_t>(size);
+  }
+}
+
+std::vector<ReceivedPortMessage> MessagePortReceiver::ReadPendingFrom(std::size_t maxDatagrams) {
+  std::vector<ReceivedPortMessage> accepted;
   for (std::size_t read = 0; read < maxDatagrams;) {
     // One byte more than a message, so that a longer datagram shows as too long.
     unsigned char bytes[kPortMessageBytes + 1];
     alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(ucred))];
     iovec data{bytes, sizeof bytes};
+    sockaddr_un from{};
     msghdr header{};
+    header.msg_name = &from;
+    header.msg_namelen = sizeof from;
     header.msg_iov = &data;
     header.msg_iovlen = 1;
     header.msg_control = control;
@@ -194,7 +263,11 @@ std::vector<PortMessage> MessagePortReceiver::ReadPending(std::size_t maxDatagra
       throw Error(SystemError("Cannot read the message port", path_));
     }
     ++read;
-    if (const auto message = AcceptDatagram(header, size, geteuid())) accepted.push_back(*message);
+    if (const auto message = AcceptDatagram(header, size, geteuid())) {
+      const auto* name = reinterpret_cast<const char*>(&from);
+      accepted.push_back({*message, PortSender{std::string(name, std::min<std::size_t>(
+                                                                      header.msg_namelen, sizeof from))}});
+    }
   }
   return accepted;
 }

@@ -17,6 +17,9 @@ namespace pictaro {
 
 inline constexpr std::int32_t WM_DESKTOPCLICK = 1928;  // WParam x, LParam y of the click
 inline constexpr std::int32_t WM_LAYOUTSAVED = 1929;   // WParam id of the saved layout
+// A command from `Corvana --<option>`: WParam the command, LParam its argument. The answer goes
+// back to the sender's own address as one datagram of text.
+inline constexpr std::int32_t WM_CONTROL = 1930;
 
 // Corvana's port name.
 inline constexpr char kCorvanaPortName[] = "pictarowin01";
@@ -45,6 +48,24 @@ bool PostPortMessageTo(const std::string& folder, const std::string& portName,
 // cut short (MSG_TRUNC, MSG_CTRUNC), or without the kernel's SCM_CREDENTIALS naming `ownUser`.
 std::optional<PortMessage> AcceptDatagram(const msghdr& header, ssize_t size, uid_t ownUser);
 
+// Where a datagram came from: the sender's socket address as the kernel gave it; empty when the
+// sender had none (it cannot be answered then).
+struct PortSender {
+  std::string address;
+};
+
+struct ReceivedPortMessage {
+  PortMessage message;
+  PortSender sender;
+};
+
+// Sends `message` to the named port in `folder` from an address of its own and waits at most
+// `timeoutMs` for the answer, which must come from a process of the same user. Nothing when no
+// one listens on the port or no answer came in time.
+std::optional<std::string> RequestPortAnswer(const std::string& folder,
+                                             const std::string& portName,
+                                             const PortMessage& message, int timeoutMs);
+
 // The receiving end. Binds the port and accepts only well-formed datagrams sent by processes of
 // its own user (checked with the kernel's SCM_CREDENTIALS, not with anything the sender writes).
 // The descriptor is non-blocking, so a UI loop can watch fd() and call ReadPending on wakeup.
@@ -69,6 +90,13 @@ class MessagePortReceiver {
   // dropped; they count against the limit, so a flood cannot hold the caller for long. When the
   // limit is reached, more datagrams may still be pending (the descriptor stays readable).
   std::vector<PortMessage> ReadPending(std::size_t maxDatagrams);
+  // The same with the address of each message's sender.
+  std::vector<ReceivedPortMessage> ReadPendingFrom(std::size_t maxDatagrams);
+
+  // Answers `sender` with `text` (cut to kMaxAnswerBytes) without waiting; false when the answer
+  // could not be sent (no address, the sender gone or its queue full).
+  bool Answer(const PortSender& sender, const std::string& text) const;
+  static constexpr std::size_t kMaxAnswerBytes = 60000;
 
  private:
   int fd_ = -1;

@@ -53,9 +53,11 @@ std::string ErrorOf(const std::function<void()>& step) {
 }  // namespace
 
 AlbumDesktop::AlbumDesktop(AlbumDesktopParts parts)
-    : parts_(std::move(parts)), fields_(parts_.fields), savedAlbum_(parts_.albumFile) {}
+    : parts_(std::move(parts)), state_(parts_.state), savedAlbum_(parts_.albumFile) {}
 
-TQVMLayer AlbumDesktop::RenderAlbum(const std::function<std::string(int slot)>& photoOf) {
+// ---- planning (owner's thread) ----
+
+std::vector<SlotJob> AlbumDesktop::PlanSlots(const std::function<std::string(int slot)>& photoOf) {
   const TLayersInfo& layout = parts_.layout();
   const int count = std::min(layout.GetLayersCount(), kMaxSlots);
   const WallpaperCanvas canvas = Canvas();
@@ -64,22 +66,13 @@ TQVMLayer AlbumDesktop::RenderAlbum(const std::function<std::string(int slot)>& 
     const LayoutSlot slot = layout.Slot(i);
     std::string photo = photoOf(i);
     if (photo.empty()) photo = parts_.programFolder + kPlaceholderPhoto;
-    fields_.SlotPhotos[static_cast<std::size_t>(i)] = photo;
+    state_.SlotPhotos[static_cast<std::size_t>(i)] = photo;
     const bool shadow = parts_.config.GetAddShadow();
     jobs.push_back(MakeSlotJob(slot, parts_.programFolder + slot.fn, std::move(photo), shadow,
                                canvas.albumRight, canvas.scale));
   }
-  std::vector<Bitmap> pictures = RenderSlots(jobs, parts_.renderThreads);
-  TQVMLayer album = StackSlots(jobs, std::move(pictures));
   albumScale_ = canvas.scale;
-  return album;
-}
-
-TQVMLayer AlbumDesktop::RenderAlbum() {
-  TQVMLayer album = RenderAlbum([this](int) { return parts_.nextPhoto(); });
-  // Set before writing: a failed write still waits a full interval before the next try.
-  fields_.LastPhotoChange = parts_.clock.Now();
-  return album;
+  return jobs;
 }
 
 const ScreenLayout& AlbumDesktop::Screens() {
@@ -109,59 +102,15 @@ DesktopBackend& AlbumDesktop::Desktop() {
   return parts_.desktop;
 }
 
-void AlbumDesktop::ScreensChanged() {
+bool AlbumDesktop::ForgetScreens() {
   const std::optional<ScreenLayout> before = screens_;
   screens_.reset();
-  if (before && Screens() == *before) return;
-  if (!fields_.PhotosShown) return;
-  // The same photos, drawn again only when the scale changed: the album's picture does not
-  // depend on where it hangs.
-  if (albumScale_ != Screens().scale) {
-    savedAlbum_.Save(RenderAlbum([this](int slot) {
-                       return fields_.SlotPhotos[static_cast<std::size_t>(slot)];
-                     }).Bitmap);
-  }
-  RefreshWallpaper();
+  return !before || !(Screens() == *before);
 }
 
-void AlbumDesktop::ComposeAlbum() { savedAlbum_.Save(RenderAlbum().Bitmap); }
+bool AlbumDesktop::AlbumScaleChanged() { return albumScale_ != Screens().scale; }
 
-std::string AlbumDesktop::ChooseBackgroundPicture(const std::string& original) {
-  if (!parts_.config.GetChangeWallpaper()) return original;
-  if (WallpaperChangeDue()) ChooseNextBackground();
-  return fields_.CurrentBackground.empty() ? original : fields_.CurrentBackground;
-}
-
-void AlbumDesktop::ChooseNextBackground() {
-  fields_.CurrentBackground =
-      parts_.config.GetUsingPhotos() ? parts_.nextPhoto() : parts_.nextWallpaper();
-  fields_.LastWallpaperChange = parts_.clock.Now();
-}
-
-std::optional<BackgroundJob> AlbumDesktop::TryBackgroundJob(const std::string& picturePath,
-                                                            int styleCode) {
-  try {
-    return BackgroundJob{ChooseBackgroundPicture(picturePath), styleCode,
-                         Desktop().DesktopColours(), Canvas()};
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
-std::optional<Bitmap> BuildBackgroundFor(const std::optional<BackgroundJob>& job) {
-  if (!job) return std::nullopt;
-  try {
-    Bitmap background;
-    BuildCanvasBackground(background, job->picture, job->styleCode, job->fill, job->canvas);
-    return background;
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
-std::optional<Bitmap> AlbumDesktop::TryBlendAlbum(std::optional<Bitmap> background,
-                                                  const std::function<Bitmap()>& album) {
-  if (!background) return std::nullopt;
+std::optional<AlbumPlacement> AlbumDesktop::TryPlacement() {
   try {
     const TLayersInfo& layout = parts_.layout();
     const WallpaperCanvas canvas = Canvas();
@@ -171,13 +120,109 @@ std::optional<Bitmap> AlbumDesktop::TryBlendAlbum(std::optional<Bitmap> backgrou
     placement.transparency = parts_.config.GetTransparency();
     placement.areaRight = canvas.albumRight;
     placement.areaTop = canvas.albumTop;
-    return BlendAlbumOverBackground(std::move(*background), album(), placement);
-  } catch (...) {
+    return placement;
+  } catch (const std::exception& failure) {
+    DebugTrace("album placement unreadable", failure);
     return std::nullopt;
   }
 }
 
-void AlbumDesktop::WriteWallpaperFile(const std::optional<Bitmap>& wallpaper) {
+AlbumComposition AlbumDesktop::PlanAlbum() {
+  AlbumComposition composition;
+  composition.album = true;
+  composition.slotJobs = PlanSlots([this](int) { return parts_.nextPhoto(); });
+  return composition;
+}
+
+AlbumComposition AlbumDesktop::PlanSameAlbum() {
+  AlbumComposition composition;
+  composition.album = true;
+  composition.samePhotos = true;
+  composition.slotJobs = PlanSlots(
+      [this](int slot) { return state_.SlotPhotos[static_cast<std::size_t>(slot)]; });
+  return composition;
+}
+
+AlbumComposition AlbumDesktop::PlanWallpaper(const std::string& picturePath, int styleCode) {
+  AlbumComposition composition;
+  composition.wallpaper = true;
+  composition.background = TryBackgroundJob(picturePath, styleCode);
+  composition.placement = TryPlacement();
+  return composition;
+}
+
+AlbumComposition AlbumDesktop::PlanWallpaper() {
+  return PlanWallpaper(parts_.config.GetOriginalWp(),
+                       WallpaperStyleCode(parts_.config.GetOriginalT(), parts_.config.GetOriginalTT()));
+}
+
+bool AlbumDesktop::PhotoChangeDrawsBackground() const {
+  return parts_.config.GetChangeWallpaper() && WallpaperChangeDue();
+}
+
+AlbumComposition AlbumDesktop::PlanPhotoChange() {
+  // Without a draw the background is known before the photos are, so it is planned first, as
+  // the photo change always did.
+  std::optional<BackgroundJob> background = TryBackgroundJob(
+      parts_.config.GetOriginalWp(),
+      WallpaperStyleCode(parts_.config.GetOriginalT(), parts_.config.GetOriginalTT()));
+  AlbumComposition composition = PlanAlbum();
+  composition.wallpaper = true;
+  composition.background = std::move(background);
+  composition.placement = TryPlacement();
+  return composition;
+}
+
+std::string AlbumDesktop::ChooseBackgroundPicture(const std::string& original) {
+  if (!parts_.config.GetChangeWallpaper()) return original;
+  if (WallpaperChangeDue()) ChooseNextBackground();
+  return state_.CurrentBackground.empty() ? original : state_.CurrentBackground;
+}
+
+void AlbumDesktop::ChooseNextBackground() {
+  state_.CurrentBackground =
+      parts_.config.GetUsingPhotos() ? parts_.nextPhoto() : parts_.nextWallpaper();
+  state_.LastWallpaperChange = parts_.clock.Now();
+}
+
+std::optional<BackgroundJob> AlbumDesktop::TryBackgroundJob(const std::string& picturePath,
+                                                            int styleCode) {
+  try {
+    return BackgroundJob{ChooseBackgroundPicture(picturePath), styleCode,
+                         Desktop().DesktopColours(), Canvas()};
+  } catch (const std::exception& failure) {
+    DebugTrace("background settings unreadable", failure);
+    return std::nullopt;
+  }
+}
+
+// ---- running (any thread) ----
+
+std::optional<Bitmap> BuildBackgroundFor(const std::optional<BackgroundJob>& job) {
+  if (!job) return std::nullopt;
+  try {
+    Bitmap background;
+    BuildCanvasBackground(background, job->picture, job->styleCode, job->fill, job->canvas);
+    return background;
+  } catch (const std::exception& failure) {
+    DebugTrace("background " + job->picture + " not drawn", failure);
+    return std::nullopt;
+  }
+}
+
+std::optional<Bitmap> AlbumDesktop::TryBlendAlbum(std::optional<Bitmap> background,
+                                                  const std::optional<AlbumPlacement>& placement,
+                                                  const std::function<Bitmap()>& album) {
+  if (!background || !placement) return std::nullopt;
+  try {
+    return BlendAlbumOverBackground(std::move(*background), album(), *placement);
+  } catch (const std::exception& failure) {
+    DebugTrace("album not blended over the background", failure);
+    return std::nullopt;
+  }
+}
+
+void AlbumDesktop::WriteWallpaperFile(const std::optional<Bitmap>& wallpaper) const {
   if (!wallpaper) return;
   try {
     SaveBmp24(parts_.wallpaperFile, *wallpaper);
@@ -188,18 +233,86 @@ void AlbumDesktop::WriteWallpaperFile(const std::optional<Bitmap>& wallpaper) {
   }
 }
 
-void AlbumDesktop::ComposeWallpaper(const std::string& picturePath, int styleCode) {
-  // The desktop must keep working whatever went wrong here: the previous "Pictaro.bmp" stays,
-  // and only a failed write of it is worth telling the user.
-  std::optional<Bitmap> background = BuildBackgroundFor(TryBackgroundJob(picturePath, styleCode));
-  WriteWallpaperFile(TryBlendAlbum(std::move(background), [this] { return savedAlbum_.Load(); }));
+void AlbumDesktop::RunWallpaper(const AlbumComposition& composition, const CancelFlag& cancel) {
+  // The desktop must keep working whatever went wrong here: the previous "Pictaro.bmp" stays.
+  std::optional<Bitmap> wallpaper =
+      TryBlendAlbum(BuildBackgroundFor(composition.background), composition.placement,
+                    [this] { return savedAlbum_.Load(); });
+  if (!cancel) WriteWallpaperFile(wallpaper);
 }
 
-void AlbumDesktop::RefreshWallpaper() {
-  ComposeWallpaper(parts_.config.GetOriginalWp(),
-                   WallpaperStyleCode(parts_.config.GetOriginalT(), parts_.config.GetOriginalTT()));
-  InstallAlbumWallpaper();
+void AlbumDesktop::RunAlbumAndWallpaper(const AlbumComposition& composition,
+                                        const CancelFlag& cancel, CompositionOutcome& outcome) {
+  // The background is decoded while the photos render, and "mark.png" is written while the
+  // album is blended over it from memory. "Pictaro.bmp" is written only after "mark.png", and
+  // not when writing "mark.png" failed, as if one step followed the other.
+  std::future<std::optional<Bitmap>> background =
+      std::async(std::launch::async, BuildBackgroundFor, composition.background);
+  const TQVMLayer album =
+      StackSlots(composition.slotJobs, RenderSlots(composition.slotJobs, parts_.renderThreads));
+  outcome.albumRendered = true;
+  if (cancel) {
+    background.wait();
+    return;
+  }
+  std::future<void> saving =
+      std::async(std::launch::async, [this, &album] { savedAlbum_.Save(album.Bitmap); });
+  const std::optional<Bitmap> wallpaper =
+      TryBlendAlbum(background.get(), composition.placement, [&album] {
+        Bitmap copy;
+        copy.assign(album.Bitmap);
+        return copy;
+      });
+  saving.get();
+  if (!cancel) WriteWallpaperFile(wallpaper);
 }
+
+CompositionOutcome AlbumDesktop::Run(const AlbumComposition& composition,
+                                     const CancelFlag& cancel) {
+  CompositionOutcome outcome;
+  try {
+    if (composition.album && composition.wallpaper) {
+      RunAlbumAndWallpaper(composition, cancel, outcome);
+    } else if (composition.album) {
+      const TQVMLayer album =
+          StackSlots(composition.slotJobs, RenderSlots(composition.slotJobs, parts_.renderThreads));
+      outcome.albumRendered = true;
+      if (!cancel) savedAlbum_.Save(album.Bitmap);
+    } else if (composition.wallpaper) {
+      RunWallpaper(composition, cancel);
+    }
+  } catch (...) {
+    outcome.failure = std::current_exception();
+  }
+  outcome.cancelled = cancel;
+  return outcome;
+}
+
+// ---- finishing (owner's thread) ----
+
+void AlbumDesktop::Finish(const AlbumComposition& composition, const CompositionOutcome& outcome) {
+  // Set even when writing failed: a failed write still waits a full interval before the next try.
+  if (outcome.albumRendered && !composition.samePhotos) state_.LastPhotoChange = parts_.clock.Now();
+  if (outcome.failure) std::rethrow_exception(outcome.failure);
+  if (composition.wallpaper && !outcome.cancelled) InstallAlbumWallpaper();
+}
+
+void AlbumDesktop::RunHere(const AlbumComposition& composition) {
+  const CancelFlag never{false};
+  Finish(composition, Run(composition, never));
+}
+
+// ---- the synchronous operations ----
+
+void AlbumDesktop::ComposeAlbum() { RunHere(PlanAlbum()); }
+
+void AlbumDesktop::ComposeWallpaper(const std::string& picturePath, int styleCode) {
+  AlbumComposition composition = PlanWallpaper(picturePath, styleCode);
+  const CancelFlag never{false};
+  RunWallpaper(composition, never);
+}
+
+void AlbumDesktop::RefreshWallpaper() { RunHere(PlanWallpaper()); }
 
 void AlbumDesktop::InstallWallpaper(const std::string& path, int style, int tile) {
   // Dropped once a shut-down guard has put the user's wallpaper back in this process's place.
@@ -245,28 +358,29 @@ bool AlbumDesktop::MayAdoptAsOriginal(const DesktopWallpaper& shown) const {
   return parts_.config.GetOriginalWp().empty();
 }
 
-void AlbumDesktop::CheckDesktopWallpaper() {
+bool AlbumDesktop::AdoptDesktopWallpaper() {
   const DesktopWallpaper shown = Desktop().ReadDesktopSettings();
   if (shown.path == parts_.wallpaperFile) {
     albumSeenOnDesktop_ = true;
-    return;
+    return false;
   }
-  if (!MayAdoptAsOriginal(shown)) {
-    RefreshWallpaper();
-    return;
-  }
+  // Not adopted: the album goes back over the stored original.
+  if (!MayAdoptAsOriginal(shown)) return true;
   RecordOriginalDesktop(true);
   parts_.config.SetOriginalWp(shown.path);
   parts_.config.SetOriginalT(shown.style);
   parts_.config.SetOriginalTT(shown.tile);
-  ComposeWallpaper(shown.path, WallpaperStyleCode(shown.style, shown.tile));
-  InstallAlbumWallpaper();
+  return true;
+}
+
+void AlbumDesktop::CheckDesktopWallpaper() {
+  if (AdoptDesktopWallpaper()) RefreshWallpaper();
 }
 
 bool AlbumDesktop::PhotoChangeDue() const {
   const TRegConfig& config = parts_.config;
   if (!config.GetAutoChange()) return false;
-  return ChangeDue(config.GetChangeInterval(), config.GetIntervalUnit(), fields_.LastPhotoChange,
+  return ChangeDue(config.GetChangeInterval(), config.GetIntervalUnit(), state_.LastPhotoChange,
                    parts_.clock.Now());
 }
 
@@ -274,60 +388,51 @@ bool AlbumDesktop::WallpaperChangeDue() const {
   const TRegConfig& config = parts_.config;
   if (!config.GetChangeWallpaper()) return false;
   return ChangeDue(config.GetIntervalCW(), config.GetIntervalUnitCW(),
-                   fields_.LastWallpaperChange, parts_.clock.Now());
+                   state_.LastWallpaperChange, parts_.clock.Now());
 }
 
 void AlbumDesktop::ChangePhotos() {
-  if (parts_.config.GetChangeWallpaper() && WallpaperChangeDue()) {
+  if (PhotoChangeDrawsBackground()) {
     // The background is drawn from a library: only once the album is safely written.
     ComposeAlbum();
     RefreshWallpaper();
     return;
   }
-  // Without a draw the background is known before the photos are, so it is decoded while they
-  // render, and "mark.png" is written while the album is blended over it from memory.
-  // "Pictaro.bmp" is written only after "mark.png", and not when writing "mark.png" failed, as
-  // if one step followed the other.
-  std::future<std::optional<Bitmap>> background = std::async(
-      std::launch::async, BuildBackgroundFor,
-      TryBackgroundJob(parts_.config.GetOriginalWp(),
-                       WallpaperStyleCode(parts_.config.GetOriginalT(),
-                                          parts_.config.GetOriginalTT())));
-  const TQVMLayer album = RenderAlbum();
-  std::future<void> saving =
-      std::async(std::launch::async, [this, &album] { savedAlbum_.Save(album.Bitmap); });
-  const std::optional<Bitmap> wallpaper = TryBlendAlbum(background.get(), [&album] {
-    Bitmap copy;
-    copy.assign(album.Bitmap);
-    return copy;
-  });
-  saving.get();
-  WriteWallpaperFile(wallpaper);
-  InstallAlbumWallpaper();
+  RunHere(PlanPhotoChange());
 }
 
 void AlbumDesktop::TickSteps() {
-  if (!fields_.PhotosShown) return;
+  if (!state_.PhotosShown) return;
   CheckDesktopWallpaper();
   if (PhotoChangeDue()) ChangePhotos();
   if (WallpaperChangeDue()) RefreshWallpaper();
 }
 
 void AlbumDesktop::Tick(const std::function<void(const std::string&)>& report) {
+  Tick([this] { TickSteps(); }, report);
+}
+
+void AlbumDesktop::Tick(const std::function<void()>& steps,
+                        const std::function<void(const std::string&)>& report) {
   if (inTick_) return;
   const FlagScope running(inTick_);
-  std::string error = ErrorOf([this] { TickSteps(); });
+  std::string error = ErrorOf(steps);
   if (parts_.saveDraws) {
     const std::string saveError = ErrorOf(parts_.saveDraws);
     if (error.empty()) error = saveError;
   }
+  ReportTickError(error, report);
+}
+
+void AlbumDesktop::ReportTickError(const std::string& error,
+                                   const std::function<void(const std::string&)>& report) {
   const bool repeated = !error.empty() && error == lastTickError_;
   lastTickError_ = error;
   if (!error.empty() && !repeated) report(error);
 }
 
 void AlbumDesktop::SetPhotosShown(bool shown) {
-  fields_.PhotosShown = shown;
+  state_.PhotosShown = shown;
   if (shown) {
     RefreshWallpaper();
   } else {

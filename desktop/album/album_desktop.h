@@ -1,21 +1,28 @@
 #pragma once
-// The album on the desktop: Corvana's main window state and operations that compose the album
-// image, blend it over the background into the wallpaper, install it, watch the desktop for a
-// wallpaper chosen by the user, and run the photo and background schedules on every tick.
-// Plain C++: the main window hands in the settings, the layout, the photo sources, the desktop
-// backend, the clock and the screen size, and runs everything on its UI thread.
+// The album on the desktop: the operations that compose the album image, blend it over the
+// background into the wallpaper, install it, watch the desktop for a wallpaper chosen by the user,
+// and run the photo and background schedules on every tick.
+// Plain C++: the session hands in the settings, the layout, the photo sources, the desktop
+// backend, the clock and the screen size. A composition is split in three: planning reads
+// settings, layout and libraries (owner's thread), running does the pixels and writes the files
+// (any thread), finishing records the outcome and installs the wallpaper (owner's thread).
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "desktop/album/album_slots.h"
 #include "desktop/album/date_time.h"
 #include "desktop/album/saved_album.h"
 #include "desktop/album/slot_limit.h"
 #include "model/core/bitmap.h"
-#include "desktop/album/wallpaper_canvas.h"
 #include "model/imaging/layer.h"
+#include "desktop/album/wallpaper_canvas.h"
+#include "desktop/album/wallpaper_image.h"
 #include "platform/desktop_backend.h"
 #include "platform/screen_layout.h"
 
@@ -24,23 +31,23 @@ namespace pictaro {
 class TLayersInfo;
 class TRegConfig;
 
-// The main window's fields that the album operations read and write. The main window owns them
-// (the tray commands and the desktop click use them too); the operations work on them in place.
-struct AlbumFields {
+// The state of the album on the desktop. The session owns it (the tray commands and the desktop
+// click read it too); the album operations work on it in place.
+struct AlbumState {
   // The photo shown in each slot; entries beyond a composition's slot count keep what earlier
   // compositions put there.
-  std::array<std::string, kMaxSlots>& SlotPhotos;
+  std::array<std::string, kMaxSlots> SlotPhotos;
   // The album is meant to be on the desktop; while false the timer does nothing.
-  bool& PhotosShown;
-  DateTime& LastPhotoChange;
+  bool PhotosShown = true;
+  DateTime LastPhotoChange = 0;
   // Zero at start-up, so the first composition with the background schedule on draws a picture.
-  DateTime& LastWallpaperChange;
+  DateTime LastWallpaperChange = 0;
   // The background picture the program chose last; empty until the first choice.
-  std::string& CurrentBackground;
+  std::string CurrentBackground;
 };
 
 struct AlbumDesktopParts {
-  AlbumFields fields;
+  AlbumState& state;
   TRegConfig& config;
   DesktopBackend& desktop;
   const Clock& clock;
@@ -78,6 +85,32 @@ struct BackgroundJob {
 // The background of the wallpaper; nothing when the job is missing or building it failed.
 std::optional<Bitmap> BuildBackgroundFor(const std::optional<BackgroundJob>& job);
 
+// One composition as planned: everything its pixel work needs, read beforehand, so that running
+// it touches no settings, no library, no layout and no desktop.
+struct AlbumComposition {
+  // New photos: the slots rendered and stacked into "mark.png".
+  bool album = false;
+  bool samePhotos = false;  // the photos on the desktop drawn again (the monitors changed)
+  std::vector<SlotJob> slotJobs;
+  // "Pictaro.bmp" composed over `background` and installed. Without a background (reading what
+  // it takes failed) the previous "Pictaro.bmp" stays, and it is still installed.
+  bool wallpaper = false;
+  std::optional<BackgroundJob> background;
+  // Where the album lies over the background; nothing when reading it failed.
+  std::optional<AlbumPlacement> placement;
+};
+
+// What running a composition did. `failure` is the error the album step raised (the wallpaper
+// step traps its own); the wallpaper is then neither written nor installed.
+struct CompositionOutcome {
+  bool albumRendered = false;
+  bool cancelled = false;
+  std::exception_ptr failure;
+};
+
+// Set by the owner to make a running composition stop before its next file is written.
+using CancelFlag = std::atomic<bool>;
+
 class AlbumDesktop {
  public:
   explicit AlbumDesktop(AlbumDesktopParts parts);
@@ -108,14 +141,47 @@ class AlbumDesktop {
   // wallpaper is composed from the album in memory.
   void ChangePhotos();
 
+  // ---- the three stages of a composition, for running the pixel work elsewhere ----
+  // Whether ChangePhotos draws a background from a library: the album must then be written
+  // before the background is planned, so a photo change is two compositions (album, wallpaper).
+  bool PhotoChangeDrawsBackground() const;
+  // Owner's thread. New photos drawn for every slot (recorded in SlotPhotos); throws what
+  // reading the settings or the layout raises.
+  AlbumComposition PlanAlbum();
+  // Owner's thread. The photos on the desktop again, for monitors of another scale.
+  AlbumComposition PlanSameAlbum();
+  // Owner's thread. The wallpaper over the stored original (or the scheduled background); never
+  // throws: what cannot be read leaves the background or placement empty.
+  AlbumComposition PlanWallpaper();
+  AlbumComposition PlanWallpaper(const std::string& picturePath, int styleCode);
+  // Owner's thread. New photos and the wallpaper in one composition; only valid when
+  // PhotoChangeDrawsBackground() is false.
+  AlbumComposition PlanPhotoChange();
+  // Any thread, one composition at a time: renders, stacks, blends and writes the files.
+  // Touches only the files and the album kept in memory. Stops before writing a file once
+  // `cancel` is set.
+  CompositionOutcome Run(const AlbumComposition& composition, const CancelFlag& cancel);
+  // Owner's thread. Records the photo change, installs the wallpaper, rethrows the failure.
+  void Finish(const AlbumComposition& composition, const CompositionOutcome& outcome);
+
   // One tick of the one-second timer. While the photos are shown: the wallpaper watch, then the
-  // photo and background schedules. An error ends the tick and goes to `report` before the tick
+  // photo and background schedules. `steps` runs them (TickSteps by default). An error ends the tick and goes to `report` before the tick
   // counts as finished, so a report that runs a nested event loop never sees a second tick start.
   // A tick that arrives while another one runs does nothing. An error that the previous tick
   // reported already is not reported again: desktop values that are not numbers would otherwise
   // bring up a new report every second until the user fixes them. Every tick ends with saveDraws;
   // its error is reported the same way when the steps had none.
   void Tick(const std::function<void(const std::string&)>& report);
+  void Tick(const std::function<void()>& steps,
+            const std::function<void(const std::string&)>& report);
+  // Reports an error of the schedule unless the previous tick reported the same one.
+  void ReportTickError(const std::string& error,
+                       const std::function<void(const std::string&)>& report);
+
+  // Adopts the desktop's wallpaper as the original when it is not the album; returns whether it
+  // did (the album must then be put back over it).
+  bool AdoptDesktopWallpaper();
+  const std::string& wallpaperFile() const { return parts_.wallpaperFile; }
 
   // Shows or hides the album (PhotosShown). Hiding puts the original wallpaper back; showing
   // composes the wallpaper over it and installs it.
@@ -132,34 +198,41 @@ class AlbumDesktop {
   // settings say) and restarts the background schedule.
   void ChooseNextBackground();
 
-  // The monitors changed (resolution, a monitor plugged in or out, another primary one, the
-  // scale): while the photos are shown, the wallpaper is composed again for the new monitors
-  // with the same photos and installed. Nothing happens when the monitors are as they were.
-  void ScreensChanged();
+  // The monitors are asked again at the next use; true when they differ from those last used
+  // (resolution, a monitor plugged in or out, another primary one, the scale).
+  bool ForgetScreens();
+  // Whether "mark.png" was rendered at another scale than the monitors have now.
+  bool AlbumScaleChanged();
   // Where the album hangs on the root (the album monitor's top-right corner) and its scale.
   AlbumAnchor Anchor();
 
  private:
   void TickSteps();
-  // The photos drawn, rendered and stacked; records them in SlotPhotos, sets LastPhotoChange.
-  TQVMLayer RenderAlbum();
-  // The album with the photo `photoOf` gives for each slot, recorded in SlotPhotos.
-  TQVMLayer RenderAlbum(const std::function<std::string(int slot)>& photoOf);
-  // The monitors as last asked for; asked again after ScreensChanged.
+  // The jobs of the layout's slots with the photo `photoOf` gives for each, recorded in
+  // SlotPhotos.
+  std::vector<SlotJob> PlanSlots(const std::function<std::string(int slot)>& photoOf);
+  // The monitors as last asked for; asked again after ForgetScreens.
   const ScreenLayout& Screens();
   // The wallpaper's canvas for this backend and the album monitor the settings name.
   WallpaperCanvas Canvas();
   // The backend, aimed at the album monitor.
   DesktopBackend& Desktop();
+  std::optional<AlbumPlacement> TryPlacement();
   std::string ChooseBackgroundPicture(const std::string& original);
   // What building the background takes, read on the UI thread; nothing when reading failed.
   std::optional<BackgroundJob> TryBackgroundJob(const std::string& picturePath, int styleCode);
   // The album (as `album` gives it) blended over the background; nothing when there is no
-  // background or any step failed.
-  std::optional<Bitmap> TryBlendAlbum(std::optional<Bitmap> background,
-                                      const std::function<Bitmap()>& album);
+  // background or placement, or any step failed.
+  static std::optional<Bitmap> TryBlendAlbum(std::optional<Bitmap> background,
+                                             const std::optional<AlbumPlacement>& placement,
+                                             const std::function<Bitmap()>& album);
+  void RunAlbumAndWallpaper(const AlbumComposition& composition, const CancelFlag& cancel,
+                            CompositionOutcome& outcome);
+  void RunWallpaper(const AlbumComposition& composition, const CancelFlag& cancel);
+  // Plan, run here, finish: the synchronous form of a composition.
+  void RunHere(const AlbumComposition& composition);
   // Writes "Pictaro.bmp" when there is a wallpaper; a failed write keeps the previous file.
-  void WriteWallpaperFile(const std::optional<Bitmap>& wallpaper);
+  void WriteWallpaperFile(const std::optional<Bitmap>& wallpaper) const;
   void InstallAlbumWallpaper();
   // Records the desktop before the album covers it: once, while no record exists, or anew when
   // `adopting` a wallpaper the user chose (values that show the album keep their recorded ones).
@@ -171,7 +244,7 @@ class AlbumDesktop {
   bool MayAdoptAsOriginal(const DesktopWallpaper& shown) const;
 
   AlbumDesktopParts parts_;
-  AlbumFields& fields_;
+  AlbumState& state_;
   SavedAlbum savedAlbum_;
   std::optional<ScreenLayout> screens_;
   double albumScale_ = 1.0;  // the scale "mark.png" was rendered at

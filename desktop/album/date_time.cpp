@@ -1,7 +1,10 @@
 #include "desktop/album/date_time.h"
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <ctime>
+#include <string>
 
 namespace pictaro {
 namespace {
@@ -19,6 +22,25 @@ long long DaysFromCivil(int year, int month, int day) {
 DateTime EncodeDateTime(int year, int month, int day, int hour, int minute, double second) {
   const long long days = DaysFromCivil(year, month, day) - DaysFromCivil(1899, 12, 30);
   return static_cast<double>(days) + (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
+}
+
+std::string FormatDateTime(DateTime value) {
+  const double whole = std::floor(value);
+  long long seconds = std::llround((value - whole) * 86400.0);
+  long long days = static_cast<long long>(whole) + DaysFromCivil(1899, 12, 30);
+  if (seconds >= 86400) {
+    seconds -= 86400;
+    ++days;
+  }
+  const std::chrono::year_month_day date{
+      std::chrono::sys_days{std::chrono::days{days}}};
+  const int year = static_cast<int>(date.year());
+  const unsigned month = static_cast<unsigned>(date.month());
+  const unsigned day = static_cast<unsigned>(date.day());
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02lld:%02lld:%02lld", year, month, day,
+                seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return text;
 }
 
 DateTime SystemClock::Now() const {

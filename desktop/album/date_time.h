@@ -3,6 +3,7 @@
 // fraction (one hour 1/24, one minute 1/1440). The schedules subtract two of these and compare
 // the difference with an interval in days, so they need nothing more than a double.
 #include <memory>
+#include <string>
 
 namespace pictaro {
 
@@ -14,6 +15,9 @@ inline constexpr DateTime kOneSecond = 1.0 / 86400;
 // The day count of a calendar date and time of day; no range checks.
 DateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0,
                         double second = 0);
+
+// "YYYY-MM-DD hh:mm:ss", to the nearest second.
+std::string FormatDateTime(DateTime value);
 
 // Where "now" comes from. The schedules only ask through this, so tests can move time.
 class Clock {

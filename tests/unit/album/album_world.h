@@ -94,11 +94,12 @@ class AlbumWorld {
   int wallpapersDrawn = 0;
 
   // The main window's fields.
-  std::array<std::string, kMaxSlots> SlotPhotos;
-  bool PhotosShown = true;
-  DateTime LastPhotoChange = 0;
-  DateTime LastWallpaperChange = 0;
-  std::string CurrentBackground;
+  AlbumState state;
+  std::array<std::string, kMaxSlots>& SlotPhotos = state.SlotPhotos;
+  bool& PhotosShown = state.PhotosShown;
+  DateTime& LastPhotoChange = state.LastPhotoChange;
+  DateTime& LastWallpaperChange = state.LastWallpaperChange;
+  std::string& CurrentBackground = state.CurrentBackground;
 
   std::unique_ptr<AlbumDesktop> album;
 };
