@@ -65,13 +65,10 @@ int main(int argc, char** argv) {
   HeadlessDesktopBackend desktop(*store);
   SystemClock clock;
 
-  std::array<std::string, kMaxSlots> slotPhotos;
-  bool photosShown = true;
-  DateTime lastPhotoChange = 0, lastWallpaperChange = 0;
-  std::string currentBackground;
+  AlbumState albumState;
   std::size_t drawn = 0;
   AlbumDesktop album(AlbumDesktopParts{
-      .fields = {slotPhotos, photosShown, lastPhotoChange, lastWallpaperChange, currentBackground},
+      .state = albumState,
       .config = config,
       .desktop = desktop,
       .clock = clock,

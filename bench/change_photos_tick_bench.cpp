@@ -31,12 +31,10 @@ void BM_IdleTick(benchmark::State& state) {
   TLayersInfo layout(albums + "1.ini");
   SystemClock clock;
 
-  std::array<std::string, kMaxSlots> slotPhotos;
-  bool photosShown = true;
-  DateTime lastPhotoChange = clock.Now(), lastWallpaperChange = 0;
-  std::string currentBackground;
+  AlbumState albumState;
+  albumState.LastPhotoChange = clock.Now();
   AlbumDesktop album(AlbumDesktopParts{
-      .fields = {slotPhotos, photosShown, lastPhotoChange, lastWallpaperChange, currentBackground},
+      .state = albumState,
       .config = config,
       .desktop = desktop,
       .clock = clock,

@@ -140,7 +140,7 @@ void CorvanaSession::Tick(const std::function<void(const std::string&)>& report)
 
 void CorvanaSession::TickSteps() {
   if (!state_.PhotosShown || !Idle()) return;
-  if (album_->AdoptDesktopWallpaper()) {
+  if (WatchDesktopWallpaper()) {
     Enqueue({.wallpaper = true, .fromTick = true});
     return;
   }
@@ -285,10 +285,18 @@ AlbumComposition CorvanaSession::Plan(const CompositionRequest& request,
   return request.album ? album_->PlanAlbum() : album_->PlanWallpaper();
 }
 
+bool CorvanaSession::WatchDesktopWallpaper() {
+  desktopWatched_ = true;
+  return album_->AdoptDesktopWallpaper();
+}
+
 void CorvanaSession::StartNext() {
   if (worker_.Busy() || !pending_ || shutDown_) return;
   const CompositionRequest request = *pending_;
   pending_.reset();
+  // A command may put the album up before the first tick has looked at the desktop: the user's
+  // wallpaper must be taken as the original before the album covers it.
+  if (request.wallpaper && !desktopWatched_) WatchDesktopWallpaper();
   std::optional<CompositionRequest> followUp;
   auto composition = std::make_shared<const AlbumComposition>(Plan(request, followUp));
   auto outcome = std::make_shared<CompositionOutcome>();

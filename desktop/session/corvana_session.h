@@ -129,6 +129,9 @@ class CorvanaSession {
   void SavePhotoLists();
   std::string AlbumsFolder() const;
   void TickSteps();
+  // The wallpaper watch: adopts a wallpaper the desktop shows that is not the album as the
+  // original; true when it did.
+  bool WatchDesktopWallpaper();
   // The layout on the desktop changed (another layout, or the current one saved): the slot
   // table follows at once, and a running composition is superseded by one of the new layout.
   void LayoutChanged();
@@ -164,6 +167,7 @@ class CorvanaSession {
   std::unique_ptr<MouseHookLibrary> hook_;
   bool started_ = false;
   bool shutDown_ = false;
+  bool desktopWatched_ = false;  // the watch has looked at the desktop at least once
   std::optional<CompositionRequest> pending_;
   std::uint64_t generation_ = 0;  // raised when what runs must not be installed any more
   int compositionsStarted_ = 0;

@@ -57,7 +57,7 @@ struct World {
     InstallInitialSettings(*store, albums);
     config.SetAddShadow(true);
     album = std::make_unique<AlbumDesktop>(AlbumDesktopParts{
-        .fields = {slotPhotos, photosShown, lastPhotoChange, lastWallpaperChange, background},
+        .state = albumState,
         .config = config,
         .desktop = desktop,
         .clock = clock,
@@ -78,11 +78,7 @@ struct World {
   TLayersInfo layout{albums + "1.ini"};
   StillDesktop desktop;
   ManualClock clock{EncodeDateTime(2026, 5, 4, 10, 0, 0)};
-  std::array<std::string, kMaxSlots> slotPhotos;
-  bool photosShown = true;
-  DateTime lastPhotoChange = 0;
-  DateTime lastWallpaperChange = 0;
-  std::string background;
+  AlbumState albumState;
   std::unique_ptr<AlbumDesktop> album;
 };
 

@@ -24,6 +24,7 @@ namespace pictaro {
 namespace {
 
 using uitest::RunEventsFor;
+using uitest::RunEventsUntil;
 using uitest::TempUser;
 
 constexpr char kDesktopKey[] = "Control Panel\\Desktop";
@@ -63,6 +64,10 @@ class FrmMainAlbum : public ::testing::Test {
         CorvanaFolders{user_.root() + "/app/", user_.root() + "/run", user_.lists()});
     ASSERT_TRUE(frmMain_->StartupComplete());
   }
+  // Lets the compositions on the session's worker finish and their results be installed.
+  void Settle() {
+    ASSERT_TRUE(RunEventsUntil([this] { return frmMain_->Session().Idle(); }));
+  }
 
   TempUser user_;
   std::string userWallpaper_;
@@ -72,10 +77,12 @@ class FrmMainAlbum : public ::testing::Test {
 
 TEST_F(FrmMainAlbum, StartComposesTheFirstTickInstallsExitRestores) {
   Start();
+  Settle();
   EXPECT_TRUE(std::filesystem::exists(Albums() + "mark.png"));
   EXPECT_EQ(Desktop(), userWallpaper_ + " 2 0");  // start-up itself installs nothing
 
   RunEventsFor(1500);
+  Settle();
   EXPECT_EQ(Desktop(), AlbumWallpaper());
   EXPECT_EQ(Config().GetOriginalWp(), userWallpaper_);
   EXPECT_EQ(Config().GetOriginalT(), 2);
@@ -92,12 +99,14 @@ TEST_F(FrmMainAlbum, StartComposesTheFirstTickInstallsExitRestores) {
 TEST_F(FrmMainAlbum, HiddenPhotosIdleTheTimerAndExitStillRestores) {
   Start();
   RunEventsFor(1500);
+  Settle();
   frmMain_->SetPhotosShown(false);
   EXPECT_EQ(Desktop(), userWallpaper_ + " 2 0");
 
   // A saved layout is installed even while hidden; the watch stays idle, so a wallpaper the
   // user picks now is not adopted.
   frmMain_->WMLayoutSaved(TAlbums(Albums() + "Albums.ini").GetCurrentAlbumId());
+  Settle();
   EXPECT_EQ(Desktop(), AlbumWallpaper());
   SetDesktop("/pictures/other.png", "0", "1");
   RunEventsFor(1500);
@@ -105,6 +114,7 @@ TEST_F(FrmMainAlbum, HiddenPhotosIdleTheTimerAndExitStillRestores) {
   EXPECT_EQ(Config().GetOriginalWp(), userWallpaper_);
 
   frmMain_->SetPhotosShown(true);
+  Settle();
   EXPECT_EQ(Desktop(), AlbumWallpaper());
   frmMain_->SetPhotosShown(false);
   frmMain_.reset();

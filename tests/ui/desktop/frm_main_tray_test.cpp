@@ -60,6 +60,11 @@ class FrmMainTray : public ::testing::Test {
       uitest::RunEventsFor(20);
     }
     ASSERT_EQ(DesktopValue("Wallpaper"), installed);
+    Settle();
+  }
+  // Lets the compositions on the session's worker finish and their results be installed.
+  void Settle() const {
+    ASSERT_TRUE(uitest::RunEventsUntil([this] { return frm_->Session().Idle(); }));
   }
   void TearDown() override {
     frm_.reset();
@@ -201,6 +206,7 @@ TEST_F(FrmMainTray, ATransparencyItemStoresItsValueAndReblendsTheSamePhotos) {
   const std::string album = AlbumImage();
   ASSERT_FALSE(wallpaper.empty());
   Item("N751").trigger();
+  Settle();
   EXPECT_EQ(config_->GetTransparency(), 191);
   EXPECT_FALSE(Item("N751").isChecked());  // marks are set when the menu opens, not by a click
   EXPECT_NE(Wallpaper(), wallpaper);
@@ -211,6 +217,7 @@ TEST_F(FrmMainTray, ATransparencyItemStoresItsValueAndReblendsTheSamePhotos) {
   } items[] = {{"N251", 63}, {"N501", 127}, {"N1001", 255}};
   for (const auto& c : items) {
     Item(c.item).trigger();
+    Settle();
     EXPECT_EQ(config_->GetTransparency(), c.value) << c.item;
   }
 }
@@ -223,6 +230,7 @@ TEST_F(FrmMainTray, DoubleClickActionItemsStoreTheirAction) {
   } items[] = {{"LayoutsEditor1", 2}, {"ShowHidenPhots1", 1}, {"ChangePhotos2", 0}};
   for (const auto& c : items) {
     Item(c.item).trigger();
+    Settle();
     EXPECT_EQ(config_->GetActionForTray(), c.action) << c.item;
   }
 }
@@ -234,27 +242,33 @@ TEST_F(FrmMainTray, DoubleClickRunsTheStoredAction) {
   config_->SetActionForTray(5);
   const std::string album = AlbumImage();
   emit icon->activated(QSystemTrayIcon::DoubleClick);
+  Settle();
   uitest::RunEventsFor(300);
   EXPECT_FALSE(std::filesystem::exists(record));
   EXPECT_EQ(AlbumImage(), album);
 
   config_->SetActionForTray(2);
   emit icon->activated(QSystemTrayIcon::DoubleClick);
+  Settle();
   EXPECT_EQ(WaitForFile(record), "0:\n");  // no argument: the current layout
 
   config_->SetActionForTray(1);
   emit icon->activated(QSystemTrayIcon::DoubleClick);
+  Settle();
   EXPECT_EQ(DesktopValue("Wallpaper"), original_);
   emit icon->activated(QSystemTrayIcon::DoubleClick);
+  Settle();
   EXPECT_EQ(DesktopValue("Wallpaper"), user_.albumsFolder() + "Pictaro.bmp");
 }
 
 TEST_F(FrmMainTray, ShowHideTogglesBetweenTheOriginalAndTheAlbum) {
   Start();
   Item("miShowHidenAlbum").trigger();
+  Settle();
   EXPECT_EQ(DesktopValue("Wallpaper"), original_);
   EXPECT_EQ(DesktopValue("WallpaperStyle"), "2");
   Item("miShowHidenAlbum").trigger();
+  Settle();
   EXPECT_EQ(DesktopValue("Wallpaper"), user_.albumsFolder() + "Pictaro.bmp");
 }
 
@@ -268,10 +282,12 @@ TEST_F(FrmMainTray, ChoosingALayoutMakesItCurrentAndRedraws) {
   const std::string album = AlbumImage();
   const auto stamp = std::filesystem::last_write_time(user_.albumsFolder() + "mark.png");
   entries[0]->trigger();  // the current one: nothing at all
+  Settle();
   EXPECT_EQ(std::filesystem::last_write_time(user_.albumsFolder() + "mark.png"), stamp);
   EXPECT_EQ(albums_->GetCurrentAlbumId(), first);
 
   entries[2]->trigger();
+  Settle();
   EXPECT_EQ(albums_->GetCurrentAlbumId(), second);
   EXPECT_TRUE(entries[2]->isChecked());
   EXPECT_NE(AlbumImage(), album);  // the empty layout has no photos
@@ -283,6 +299,7 @@ TEST_F(FrmMainTray, ShowShadowStoresTheOppositeOfTheMarkShown) {
     config_->SetAddShadow(stored);
     OpenMenu();
     Item("miShowShadow").trigger();
+    Settle();
     EXPECT_EQ(config_->GetAddShadow(), !stored);
   }
 }
@@ -293,10 +310,12 @@ TEST_F(FrmMainTray, AutorunFollowsTheAutostartEntry) {
   OpenMenu();
   EXPECT_FALSE(Item("AutorunatSystemStartup1").isChecked());
   Item("AutorunatSystemStartup1").trigger();
+  Settle();
   EXPECT_TRUE(std::filesystem::exists(entry));
   OpenMenu();
   EXPECT_TRUE(Item("AutorunatSystemStartup1").isChecked());
   Item("AutorunatSystemStartup1").trigger();
+  Settle();
   EXPECT_FALSE(std::filesystem::exists(entry));
 }
 
@@ -305,6 +324,7 @@ TEST_F(FrmMainTray, ChangeWallpaperDoesNothingWhileTheBackgroundChangeIsOff) {
   config_->SetChangeWallpaper(false);
   const auto stamp = std::filesystem::last_write_time(user_.albumsFolder() + "Pictaro.bmp");
   Item("ChangeWallpaper1").trigger();
+  Settle();
   EXPECT_EQ(std::filesystem::last_write_time(user_.albumsFolder() + "Pictaro.bmp"), stamp);
 }
 
@@ -314,6 +334,7 @@ TEST_F(FrmMainTray, ChangeWallpaperDrawsABackgroundFromThePhotosWhenSoSet) {
   config_->SetUsingPhotos(true);
   const std::string wallpaper = Wallpaper();
   Item("ChangeWallpaper1").trigger();
+  Settle();
   EXPECT_NE(Wallpaper(), wallpaper);  // the photo instead of the user's own picture
   EXPECT_EQ(DesktopValue("Wallpaper"), user_.albumsFolder() + "Pictaro.bmp");
 }
@@ -322,9 +343,11 @@ TEST_F(FrmMainTray, ALayoutChosenWhileThePhotosAreHiddenIsPutOnTheDesktop) {
   Start();
   albums_->AddAlbum("Empty");
   Item("miShowHidenAlbum").trigger();
+  Settle();
   ASSERT_EQ(DesktopValue("Wallpaper"), original_);
   OpenMenu();
   Item("miAlbums").menu()->actions().back()->trigger();
+  Settle();
   EXPECT_EQ(DesktopValue("Wallpaper"), user_.albumsFolder() + "Pictaro.bmp");
 }
 
@@ -332,6 +355,7 @@ TEST_F(FrmMainTray, EditLayoutStartsTheEditorWithoutArguments) {
   Start();
   const std::string record = InstallEditor();
   Item("Tessaly1").trigger();
+  Settle();
   EXPECT_EQ(WaitForFile(record), "0:\n");
 }
 
@@ -347,6 +371,7 @@ TEST_F(FrmMainTray, DialogCommandsOpenTheirDialogs) {
   for (const auto& c : items) {
     prompts_->asked.clear();
     Item(c.item).trigger();
+    Settle();
     EXPECT_EQ(prompts_->asked, std::vector<std::string>{c.dialog}) << c.item;
   }
 }
@@ -359,6 +384,7 @@ TEST_F(FrmMainTray, ALayoutMadeInTheManagerIsInTheMenuAtTheNextOpening) {
     return false;
   };
   Item("LayoutsManager1").trigger();
+  Settle();
   OpenMenu();
   const QList<QAction*> entries = Item("miAlbums").menu()->actions();
   ASSERT_FALSE(entries.isEmpty());
@@ -368,6 +394,7 @@ TEST_F(FrmMainTray, ALayoutMadeInTheManagerIsInTheMenuAtTheNextOpening) {
 TEST_F(FrmMainTray, ExitEndsTheMessageLoop) {
   Start();
   Item("miExit").trigger();
+  Settle();
   EXPECT_TRUE(frm_->CloseRequested());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The shared set-up of Corvana's widget tests: the application object, a temporary user (home,
 // XDG folders, runtime and program folders) for each test, and small file and event helpers.
+#include <functional>
 #include <string>
 
 namespace pictaro::uitest {
@@ -35,5 +36,7 @@ std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
 // Processes events for `ms` milliseconds.
 void RunEventsFor(int ms);
+// Processes events until `done` holds; false when it did not within `timeoutMs`.
+bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 30000);
 
 }  // namespace pictaro::uitest
