@@ -23,6 +23,21 @@ cmake --build "$asan"
 LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$asan" --output-on-failure -j "$(nproc)" --timeout 600 || failed=1
 
+# The album's and the session's tests with ThreadSanitizer: compositions run on a worker thread
+# and render slots on threads of their own.
+tsan="${PICTARO_TSAN_BUILD_DIR:-$root/build-tsan}"
+cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_C_FLAGS="-O1 -g1" \
+  -DCMAKE_CXX_FLAGS="-O1 -g1" -DPICTARO_TSAN=ON -DPICTARO_BUILD_GUI=OFF \
+  -DPICTARO_BUILD_BENCH=OFF >/dev/null
+threaded_tests=()
+for test_source in "$root"/tests/unit/album/*_test.cpp "$root"/tests/unit/session/*_test.cpp; do
+  threaded_tests+=("unit_$(basename "$test_source" .cpp)")
+done
+cmake --build "$tsan" --target "${threaded_tests[@]}"
+# Tests of programs this build leaves out show as *_NOT_BUILT; only the built ones run.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  ctest --test-dir "$tsan" --output-on-failure -j "$(nproc)" --timeout 600 -E '_NOT_BUILT$' || failed=1
+
 PICTARO_FUZZ_BUILD_DIR="${PICTARO_FUZZ_BUILD_DIR:-$root/build-fuzz}" \
   bash "$root/tests/fuzz/run_fuzzers.sh" "$fuzz_seconds" || failed=1
 

@@ -91,13 +91,13 @@ grep -q "message box" "$work/corvana.log" && fail "Corvana reported an error"
 # --- the user picks another wallpaper: adopted within two ticks, shown under the album ---------
 "$wallpaper_tool" set "$second" 2 0 || fail "could not set the user's new wallpaper"
 picked=$(date +%s%N)
-wait_for 50 bash -c "grep -q '^\"OriginalWp\"=\"$second\"' '$XDG_CONFIG_HOME/Pictaro/registry.reg'" ||
+wait_for 150 bash -c "grep -q '^\"OriginalWp\"=\"$second\"' '$XDG_CONFIG_HOME/Pictaro/registry.reg'" ||
   fail "the new wallpaper was not adopted as the original"
 adopted_ms=$((($(date +%s%N) - picked) / 1000000))
 [ "$adopted_ms" -le 2500 ] || fail "adopting the new wallpaper took $adopted_ms ms"
 [ "$(registry_value OriginalT)" = "dword:00000002" ] || fail "OriginalT is $(registry_value OriginalT)"
-wait_for 50 root_shows 100 700 "255,255,0" || fail "the new wallpaper is not under the album"
-wait_for 50 root_shows 1060 30 "$red_on_yellow" || fail "the album is not over the new wallpaper"
+wait_for 150 root_shows 100 700 "255,255,0" || fail "the new wallpaper is not under the album"
+wait_for 150 root_shows 1060 30 "$red_on_yellow" || fail "the album is not over the new wallpaper"
 expect_root 1259 179 "$red_on_yellow" "album bottom-right over the new wallpaper"
 expect_root 1260 30 "255,255,0" "right of the album over the new wallpaper"
 

@@ -90,13 +90,8 @@ AlbumDesktopParts AlbumWorld::Parts() {
   auto drawFrom = [](const std::vector<std::string>& list, int& drawn) {
     return drawn < static_cast<int>(list.size()) ? list[drawn++] : std::string();
   };
-<<<<<<< HEAD
   return AlbumDesktopParts{
-      .fields = {SlotPhotos, PhotosShown, LastPhotoChange, LastWallpaperChange, CurrentBackground},
-=======
-  album = std::make_unique<AlbumDesktop>(AlbumDesktopParts{
       .state = state,
->>>>>>> 524f705 (Corvana's session: a Qt-free object owns settings, libraries, layout, album state and slot table; compositions run on a worker thread with requests coalesced; command-line control through the message port)
       .config = config,
       .desktop = desktop,
       .clock = clock,

@@ -52,8 +52,7 @@ class DamagedDesktopKeyTest : public ::testing::TestWithParam<Damage> {
     headless.forcedBackend = "headless";
     desktop = CreateDesktopBackend(headless, *registry);
     album = std::make_unique<AlbumDesktop>(AlbumDesktopParts{
-        .fields = {w.SlotPhotos, w.PhotosShown, w.LastPhotoChange, w.LastWallpaperChange,
-                   w.CurrentBackground},
+        .state = w.state,
         .config = *config,
         .desktop = *desktop,
         .clock = w.clock,
