@@ -56,10 +56,10 @@ TEST_F(WallpaperLibTest, NoFoldersGivesNoWallpaper) {
 }
 
 TEST_F(WallpaperLibTest, ScanTakesPictureExtensionsOnly) {
-  const Lines paths = MakeWallpapers({"A.JPG", "b.jpeg", "c.Png", "notes.txt", "d"});
+  const Lines paths = MakeWallpapers({"A.JPG", "b.jpeg", "c.Png", "notes.txt", "d", "e.jpgx"});
   TWallpaperLib lib = Loaded();
   lib.ScanWallpapers();
-  EXPECT_EQ(Sorted(lib.Wallpapers()), (Lines{paths[0], paths[2]}));
+  EXPECT_EQ(Sorted(lib.Wallpapers()), (Lines{paths[0], paths[1], paths[2]}));
 }
 
 TEST_F(WallpaperLibTest, SinglePictureIsKept) {

@@ -104,11 +104,12 @@ TEST(JpegSamplingTest, NegativeSizeIsRefused) {
   EXPECT_TRUE(bitmap.empty());
 }
 
-TEST(JpegExtensionTest, KnowsTheThreeJpegExtensionsInAnyCase) {
-  for (const char* name : {"a.jpg", "a.JPG", "a.jpeg", "b.JpEg", "c.jpe", "/x.y/c.JPE"}) {
+TEST(JpegExtensionTest, KnowsTheJpegExtensionsInAnyCase) {
+  for (const char* name :
+       {"a.jpg", "a.JPG", "a.jpeg", "b.JpEg", "c.jpe", "/x.y/c.JPE", "a.jfif", "a.JFIF"}) {
     EXPECT_TRUE(IsJpegExtension(name)) << name;
   }
-  for (const char* name : {"a.png", "a.jp", "a.jpgx", "jpg", "/x.jpg/photo", "a.jfif", ""}) {
+  for (const char* name : {"a.png", "a.jp", "a.jpgx", "jpg", "/x.jpg/photo", "a.jfi", ""}) {
     EXPECT_FALSE(IsJpegExtension(name)) << name;
   }
 }
