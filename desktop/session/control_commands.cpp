@@ -179,7 +179,21 @@ std::optional<std::int32_t> ResolveLayout(ControlClient& client, const std::stri
 
 }  // namespace
 
-bool IsControlCommandLine(const std::vector<std::string>& arguments) { return !arguments.empty(); }
+bool IsControlCommandLine(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return false;
+  const std::string& first = arguments[0];
+  if (first == "-h" || first == "--help" || FindOption(first) != nullptr) return true;
+  // Qt's own options (-display, -platform, ...) start the program; Qt takes them with one dash
+  // or two. Any other double-dash word is a mistyped command, answered with the usage.
+  if (first.rfind("--", 0) != 0) return false;
+  static const char* const kToolkitOptions[] = {
+      "display", "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+      "qwindowicon", "qwindowtitle", "reverse", "session", "geometry", "style", "stylesheet",
+      "widgetcount", "name", "title", "visual", "sync", "nograb", "dograb", "qmljsdebugger"};
+  const std::string name = first.substr(2, first.find('=') - 2);
+  return std::none_of(std::begin(kToolkitOptions), std::end(kToolkitOptions),
+                      [&](const char* option) { return name == option; });
+}
 
 int RunControlCommandLine(const std::vector<std::string>& arguments,
                           const std::string& runtimeFolder, std::ostream& out, std::ostream& err) {

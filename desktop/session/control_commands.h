@@ -35,7 +35,8 @@ inline constexpr int kControlRefused = 3;   // the instance answered with an err
 inline constexpr int kControlNoAnswer = 4;  // the instance did not answer in time
 
 // Whether the arguments ask for a command to the running instance (or for --help) rather than
-// for starting Corvana.
+// for starting Corvana: the first one is one of the options below, --help, -h or another word
+// starting with "--" that is not one of Qt's own options.
 bool IsControlCommandLine(const std::vector<std::string>& arguments);
 
 // Runs the command line `arguments` (without the program name) against the instance whose port
