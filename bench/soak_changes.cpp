@@ -81,20 +81,17 @@ int main(int argc, char** argv) {
       CreateDesktopBackend(DesktopEnvironment::FromProcess(), *store);
   SystemClock clock;
 
-  std::array<std::string, kMaxSlots> slotPhotos;
-  bool photosShown = true;
-  DateTime lastPhotoChange = 0, lastWallpaperChange = 0;
-  std::string currentBackground;
+  AlbumState albumState;
   std::size_t drawn = 0;
   AlbumDesktop album(AlbumDesktopParts{
-      .fields = {slotPhotos, photosShown, lastPhotoChange, lastWallpaperChange, currentBackground},
+      .state = albumState,
       .config = config,
       .desktop = *desktop,
       .clock = clock,
       .layout = [&]() -> const TLayersInfo& { return layout; },
       .nextPhoto = [&] { return photos[drawn++ % photos.size()]; },
       .nextWallpaper = [] { return std::string(); },
-      .screenSize = [] { return ScreenSize{1280, 800}; },
+      .screens = [] { return ScreenLayoutOf(1280, 800, {}, 1.0); },
       .programFolder = work + "app/",
       .wallpaperFile = albums + "Pictaro.bmp",
       .albumFile = albums + "mark.png",

@@ -110,6 +110,14 @@ bool AlbumDesktop::ForgetScreens() {
 
 bool AlbumDesktop::AlbumScaleChanged() { return albumScale_ != Screens().scale; }
 
+void AlbumDesktop::ScreensChanged() {
+  if (!ForgetScreens() || !state_.PhotosShown) return;
+  // The same photos, drawn again only when the scale changed: the album's picture does not
+  // depend on where it hangs.
+  if (AlbumScaleChanged()) RunHere(PlanSameAlbum());
+  RefreshWallpaper();
+}
+
 std::optional<AlbumPlacement> AlbumDesktop::TryPlacement() {
   try {
     const TLayersInfo& layout = parts_.layout();

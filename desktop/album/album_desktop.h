@@ -203,6 +203,9 @@ class AlbumDesktop {
   bool ForgetScreens();
   // Whether "mark.png" was rendered at another scale than the monitors have now.
   bool AlbumScaleChanged();
+  // ForgetScreens, and when they changed while the photos are shown, the wallpaper composed
+  // again for the new monitors with the same photos and installed, here and now.
+  void ScreensChanged();
   // Where the album hangs on the root (the album monitor's top-right corner) and its scale.
   AlbumAnchor Anchor();
 
