@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QSystemTrayIcon>
 #include <csignal>
 
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include "desktop/error_report.h"
 #include "desktop/library/photos_lib.h"
 #include "desktop/screen_watch.h"
+#include "desktop/tray_icon.h"
 #include "desktop/session/control_commands.h"
 #include "model/core/error.h"
 #include "platform/app_paths.h"
@@ -133,6 +135,16 @@ std::unique_ptr<CorvanaSession> TFrmMain::MakeSession() {
       .originalStateFile = OriginalDesktopStatePath()});
 }
 
+// Told once: the backend is chosen once per run.
+void TFrmMain::TellWhenTheDesktopCannotShowTheAlbum() {
+  const std::string& notice = session_->DesktopNotice();
+  if (notice.empty()) return;
+  if (spTrayIcon1 != nullptr) {
+    spTrayIcon1->icon().setToolTip("Pictaro\nThe photo album cannot be shown on this desktop.");
+  }
+  prompts_->ShowMessage(this, "Pictaro", QString::fromStdString(notice), QMessageBox::Warning);
+}
+
 // Called on the worker's thread: the function runs later on this window's thread.
 void TFrmMain::PostToWindow(std::function<void()> function) {
   QMetaObject::invokeMethod(
@@ -144,6 +156,7 @@ void TFrmMain::FormCreate() {
   session_ = MakeSession();
   RunReportingErrors([this] {
     session_->Start();
+    TellWhenTheDesktopCannotShowTheAlbum();
     WatchScreens();
     // From here on the timer may work while the quick start dialog runs its own loop.
     startupComplete_ = true;

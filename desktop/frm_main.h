@@ -92,6 +92,7 @@ class TFrmMain : public QWidget {
   void StopWatchTimer();                   // change scheduling
   void ShowQuickStart();                   // folder list dialogs: the first-run dialog
   void ShowClickedPhoto(std::int32_t x, std::int32_t y);  // desktop click: hit test and viewer
+  void TellWhenTheDesktopCannotShowTheAlbum();
   void WatchScreens();  // monitor changes: the album composed again, the slot table reloaded
 
   // ---- album on the desktop and change scheduling (frm_main_album.cpp, frm_main_schedule.cpp)

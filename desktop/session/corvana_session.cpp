@@ -61,11 +61,11 @@ void CorvanaSession::Start() {
   OpenLayout();
   desktop_ = parts_.openDesktop ? parts_.openDesktop(*config_) : nullptr;
   if (!desktop_) {
-    std::string fallbackReason;
-    desktop_ = CreateDesktopBackend(DesktopEnvironment::FromProcess(), config_->store(),
-                                    &fallbackReason);
-    DebugNote("desktop backend " + desktop_->name());
-    if (!fallbackReason.empty()) DebugNote(fallbackReason);
+    DesktopBackendChoice choice =
+        ChooseDesktopBackend(DesktopEnvironment::FromProcess(), config_->store());
+    desktop_ = std::move(choice.backend);
+    DebugNote("desktop backend " + desktop_->name() + ": " + choice.reason);
+    desktopNotice_ = choice.cannotShow;
   }
   album_ = std::make_unique<AlbumDesktop>(AlbumDesktopParts{
       .state = state_,

@@ -70,6 +70,8 @@ class CorvanaSession {
   // the later steps are then skipped and Started() stays false.
   void Start();
   bool Started() const { return started_; }
+  // When no backend can put the album on this desktop: the message for the user; else empty.
+  const std::string& DesktopNotice() const { return desktopNotice_; }
 
   // One tick of the one-second timer: the wallpaper watch and the two schedules, skipped while
   // a composition runs (its outcome decides what is due). Errors go to `report`, once in a row.
@@ -163,6 +165,7 @@ class CorvanaSession {
   int slotCount_ = 0;
   AlbumState state_;
   std::unique_ptr<DesktopBackend> desktop_;
+  std::string desktopNotice_;
   std::unique_ptr<AlbumDesktop> album_;
   std::unique_ptr<MouseHookLibrary> hook_;
   bool started_ = false;
