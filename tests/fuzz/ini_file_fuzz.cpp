@@ -6,6 +6,8 @@
 
 #include "fuzz_support.h"
 #include "model/core/error.h"
+#include "model/core/file_io.h"
+#include "model/core/text_file.h"
 #include "model/settings/ini_file.h"
 #include "model/settings/text_util.h"
 
@@ -68,6 +70,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = pictaro::fuzz::Scratch() + "fuzz.ini";
   pictaro::fuzz::WriteInput(path, data, size);
   IniFile ini(path);
+  bool damaged = false;
+  try {
+    pictaro::DecodeText(path, std::string_view(reinterpret_cast<const char*>(data), size));
+  } catch (const pictaro::FileError&) {
+    damaged = true;  // UTF-16 that does not survive the round trip
+  }
+  if (damaged) {
+    // Such a file is never rewritten: the write fails and the bytes stay as they were.
+    bool refused = false;
+    try {
+      ini.writeString("Fuzz New Section", "Key", "42");
+    } catch (const pictaro::FileError&) {
+      refused = true;
+    }
+    if (!refused) Violated("a damaged UTF-16 file was rewritten");
+    if (pictaro::ReadWholeFile(path) != std::string(reinterpret_cast<const char*>(data), size)) {
+      Violated("a refused write changed the file");
+    }
+    return 0;
+  }
   const std::vector<Value> before = ReadEverything(ini);
   {
     // The same reads inside a batch see the same file.
