@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "model/core/file_io.h"
+#include "model/core/text_file.h"
 #include "model/core/error.h"
 #include "platform/registry_file.h"
 
@@ -67,6 +69,21 @@ void WriteAndCheck(RegistryFile& file, std::size_t probe, const RegValue& value)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = pictaro::fuzz::Scratch() + "registry.reg";
   pictaro::fuzz::WriteInput(path, data, size);
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  try {
+    pictaro::DecodeText(path, input);
+  } catch (const pictaro::FileError&) {
+    // UTF-16 that does not survive the round trip: refused, never rewritten, bytes kept.
+    bool refused = false;
+    try {
+      RegistryFile(path).createKey("Software\\Fuzz\\New");
+    } catch (const pictaro::FileError&) {
+      refused = true;
+    }
+    if (!refused) Violated("a damaged UTF-16 registry file was rewritten");
+    if (pictaro::ReadWholeFile(path) != input) Violated("a refused write changed the file");
+    return 0;
+  }
   RegistryFile file(path);
   try {
     ReadProbes(file);
