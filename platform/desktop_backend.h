@@ -8,6 +8,7 @@
 
 #include "model/imaging/wallpaper_placement.h"
 #include "platform/desktop_state.h"
+#include "platform/screen_layout.h"
 
 namespace pictaro {
 
@@ -75,6 +76,12 @@ class DesktopBackend {
   // The monitor (its connector name) whose wallpaper a backend with a wallpaper per monitor
   // reads and writes; the others are never touched. Backends of one picture ignore it.
   virtual void SetAlbumMonitor(const std::string& connector) { (void)connector; }
+  // The album monitor `album` among all of `screens`, for backends that number the monitors
+  // their own way (Plasma's screens); the others need only its name.
+  virtual void SetAlbumScreen(const ScreenLayout& screens, const MonitorArea& album) {
+    (void)screens;
+    SetAlbumMonitor(album.name);
+  }
   // The values that put the album's wallpaper file `path` on the desktop: a picture exactly as
   // large as the area it covers, so tiling it from the top-left corner shows it once.
   virtual DesktopWallpaper AlbumWallpaper(const std::string& path) const { return {path, 1, 0}; }

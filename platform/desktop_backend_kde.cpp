@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -121,7 +122,7 @@ std::string KdeDesktopBackend::evaluate(const std::string& script) {
 }
 
 DesktopWallpaper KdeDesktopBackend::ReadDesktopSettings() {
-  const auto config = ParseKdeReadAnswer(evaluate(KdeReadScript()));
+  const auto config = ParseKdeReadAnswer(evaluate(KdeReadScript(screen_)));
   if (!config || config->image.empty()) return {};
   const int fillMode = FillModeNumber(config->fillMode);
   const auto placement = PlacementOfKdeFillMode(fillMode);
@@ -137,28 +138,52 @@ void KdeDesktopBackend::WriteDesktopSettings(const DesktopWallpaper& wallpaper) 
   // Plasma cannot span, and unknown styles have no FillMode: the desktop keeps its own then.
   const std::optional<int> fillMode = placement ? KdeFillModeOfPlacement(*placement) : std::nullopt;
   pictureChangedSinceApply_ |=
-      ParseKdeWriteAnswer(evaluate(KdeWriteScript(KdeImageOfPath(wallpaper.path), fillMode)));
+      ParseKdeWriteAnswer(evaluate(KdeWriteScript(screen_, KdeImageOfPath(wallpaper.path), fillMode)));
 }
 
 void KdeDesktopBackend::ApplyWallpaper() {
   // Plasma reloads the picture only when its Image value changes: a picture rewritten under the
   // same name is stored under its other spelling.
   if (!pictureChangedSinceApply_) {
-    const auto config = ParseKdeReadAnswer(evaluate(KdeReadScript()));
+    const auto config = ParseKdeReadAnswer(evaluate(KdeReadScript(screen_)));
     const std::string stored = config ? StoredPathOfImage(config->image) : std::string();
     if (!stored.empty() && stored[0] == '/') {
       const std::string spelling = SpellingThatChanges(WithoutReloadSpelling(stored), stored);
-      ParseKdeWriteAnswer(evaluate(KdeWriteScript(KdeImageOfPath(spelling), std::nullopt)));
+      ParseKdeWriteAnswer(evaluate(KdeWriteScript(screen_, KdeImageOfPath(spelling), std::nullopt)));
     }
   }
   pictureChangedSinceApply_ = false;
+}
+
+KdeAlbumScreen KdeAlbumScreenOf(const ScreenLayout& screens, const MonitorArea& album) {
+  KdeAlbumScreen screen;
+  const bool anyPrimary = std::any_of(screens.monitors.begin(), screens.monitors.end(),
+                                      [](const MonitorArea& m) { return m.primary; });
+  if (!album.primary) {
+    screen.number = anyPrimary ? 1 : 0;
+    for (const MonitorArea& monitor : screens.monitors) {
+      if (monitor.name == album.name) break;
+      if (!monitor.primary) ++screen.number;
+    }
+  }
+  screen.device = KdeArea{album.x, album.y, album.width, album.height};
+  const auto logical = [&](std::int32_t value) {
+    return static_cast<int>(std::lround(value / screens.scale));
+  };
+  screen.logical =
+      KdeArea{logical(album.x), logical(album.y), logical(album.width), logical(album.height)};
+  return screen;
+}
+
+void KdeDesktopBackend::SetAlbumScreen(const ScreenLayout& screens, const MonitorArea& album) {
+  screen_ = KdeAlbumScreenOf(screens, album);
 }
 
 DesktopState KdeDesktopBackend::CaptureState(const DesktopState* previous,
                                              const std::string& albumPath) {
   DesktopState state;
   state.backend = name();
-  for (const KdeDesktopConfig& desktop : ParseKdeCaptureAnswer(evaluate(KdeCaptureScript()))) {
+  for (const KdeDesktopConfig& desktop : ParseKdeCaptureAnswer(evaluate(KdeCaptureScript(screen_)))) {
     const std::string prefix = DesktopPrefix(desktop.id);
     if (previous != nullptr && ShowsAlbum(desktop, albumPath) && previous->text(prefix + "plugin")) {
       for (auto it = previous->values.lower_bound(prefix);
@@ -167,14 +192,15 @@ DesktopState KdeDesktopBackend::CaptureState(const DesktopState* previous,
       }
       continue;
     }
-    RecordDesktop(state, desktop);
+    // Corvana writes only the album screen's desktops.
+    if (desktop.onAlbumScreen) RecordDesktop(state, desktop);
   }
   return state;
 }
 
 void KdeDesktopBackend::RestoreState(const DesktopState& recorded, const std::string& albumPath) {
   std::vector<KdeDesktopConfig> restore;
-  for (const KdeDesktopConfig& desktop : ParseKdeCaptureAnswer(evaluate(KdeCaptureScript()))) {
+  for (const KdeDesktopConfig& desktop : ParseKdeCaptureAnswer(evaluate(KdeCaptureScript(screen_)))) {
     if (!ShowsAlbum(desktop, albumPath)) continue;
     if (auto record = RecordedDesktop(recorded, desktop.id)) restore.push_back(std::move(*record));
   }
@@ -187,7 +213,7 @@ void KdeDesktopBackend::RestoreState(const DesktopState& recorded, const std::st
 }
 
 std::uint32_t KdeDesktopBackend::DesktopColour() {
-  const auto config = ParseKdeReadAnswer(evaluate(KdeReadScript()));
+  const auto config = ParseKdeReadAnswer(evaluate(KdeReadScript(screen_)));
   if (!config) return RegistryDesktopColour(registry_);
   if (config->colour.empty()) return kPlasmaDefaultColour;
   return KdeColourOfConfig(config->colour).value_or(kPlasmaDefaultColour);

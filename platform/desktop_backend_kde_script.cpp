@@ -43,6 +43,35 @@ std::string PercentDecoded(std::string_view text) {
   return out;
 }
 
+std::string AreaLiteral(const KdeArea& area) {
+  return "{x: " + std::to_string(area.x) + ", y: " + std::to_string(area.y) +
+         ", width: " + std::to_string(area.width) + ", height: " + std::to_string(area.height) + "}";
+}
+
+// Defines albumScreen, Plasma's number of the album screen, and onAlbumScreen(desktop).
+std::string AlbumScreenScript(const KdeAlbumScreen& screen) {
+  std::string areas;
+  for (const auto& area : {screen.device, screen.logical}) {
+    if (area) areas += (areas.empty() ? "" : ", ") + AreaLiteral(*area);
+  }
+  return "var albumAreas = [" + areas + "];\n" +
+         "function sameArea(g, a) {\n"
+         "  return !!g && Math.abs(Number(g.x) - a.x) <= 1 && Math.abs(Number(g.y) - a.y) <= 1 &&\n"
+         "         Math.abs(Number(g.width) - a.width) <= 1 &&\n"
+         "         Math.abs(Number(g.height) - a.height) <= 1;\n"
+         "}\n"
+         "var albumScreen = (function () {\n"
+         "  if (typeof screenGeometry === 'function' && typeof screenCount === 'number') {\n"
+         "    for (var s = 0; s < screenCount; s++) {\n"
+         "      var g = screenGeometry(s);\n"
+         "      for (var a = 0; a < albumAreas.length; a++) if (sameArea(g, albumAreas[a])) return s;\n"
+         "    }\n"
+         "  }\n"
+         "  return " + std::to_string(screen.number) + ";\n"
+         "})();\n"
+         "function onAlbumScreen(d) { return Number(d.screen) === albumScreen; }\n";
+}
+
 }  // namespace
 
 std::string JsStringLiteral(std::string_view text) {
@@ -68,15 +97,19 @@ std::string JsStringLiteral(std::string_view text) {
   return out + "\"";
 }
 
-std::string KdeWriteScript(const std::string& imageUri, std::optional<int> fillMode) {
+std::string KdeWriteScript(const KdeAlbumScreen& screen, const std::string& imageUri,
+                           std::optional<int> fillMode) {
   std::string script;
   script += "var image = " + JsStringLiteral(imageUri) + ";\n";
   script += "var fillMode = " + (fillMode ? std::to_string(*fillMode) : std::string("null")) + ";\n";
+  script += AlbumScreenScript(screen);
   script +=
-      "var changed = false;\n"
+      "var changed = false, found = false;\n"
       "var all = desktops();\n"
       "for (var i = 0; i < all.length; i++) {\n"
       "  var d = all[i];\n"
+      "  if (!onAlbumScreen(d)) continue;\n"
+      "  found = true;\n"
       "  if (d.wallpaperPlugin !== 'org.kde.image') {\n"
       "    d.wallpaperPlugin = 'org.kde.image';\n"
       "    changed = true;\n"
@@ -94,17 +127,17 @@ std::string KdeWriteScript(const std::string& imageUri, std::optional<int> fillM
       "    changed = true;\n"
       "  }\n"
       "}\n"
-      "print(changed ? 'changed\\n' : 'unchanged\\n');\n";
+      "print(!found ? 'none\\n' : changed ? 'changed\\n' : 'unchanged\\n');\n";
   return script;
 }
 
-std::string KdeReadScript() {
-  std::string script =
+std::string KdeReadScript(const KdeAlbumScreen& screen) {
+  std::string script = AlbumScreenScript(screen) +
       "var answer = '';\n"
       "var all = desktops();\n"
       "for (var i = 0; i < all.length; i++) {\n"
       "  var d = all[i];\n"
-      "  if (d.wallpaperPlugin !== 'org.kde.image') continue;\n";
+      "  if (!onAlbumScreen(d) || d.wallpaperPlugin !== 'org.kde.image') continue;\n";
   script += kSelectImageConfig;
   script += "  answer = String(d.readConfig('FillMode', " + std::string(kDefaultFillMode) +
             ")) + ' ' + encodeURIComponent(String(d.readConfig('Image', ''))) + ' ' +\n"
@@ -133,8 +166,8 @@ std::optional<KdeImageConfig> ParseKdeReadAnswer(std::string_view answer) {
                         fields.size() == 3 ? PercentDecoded(fields[2]) : std::string()};
 }
 
-std::string KdeCaptureScript() {
-  return
+std::string KdeCaptureScript(const KdeAlbumScreen& screen) {
+  return AlbumScreenScript(screen) +
       "function typed(v) {\n"
       "  if (typeof v === 'number') return 'n:' + v;\n"
       "  if (typeof v === 'boolean') return 'b:' + v;\n"
@@ -146,7 +179,8 @@ std::string KdeCaptureScript() {
       "for (var i = 0; i < all.length; i++) {\n"
       "  var d = all[i];\n"
       "  out += 'desktop\\t' + encodeURIComponent(String(d.id)) + '\\t' +\n"
-      "         encodeURIComponent(String(d.wallpaperPlugin)) + '\\n';\n"
+      "         encodeURIComponent(String(d.wallpaperPlugin)) + '\\t' +\n"
+      "         (onAlbumScreen(d) ? 'album' : 'other') + '\\n';\n"
       "  var plugins = [String(d.wallpaperPlugin)];\n"
       "  if (plugins[0] !== 'org.kde.image') plugins.push('org.kde.image');\n"
       "  for (var p = 0; p < plugins.length; p++) {\n"
@@ -179,8 +213,9 @@ std::vector<KdeDesktopConfig> ParseKdeCaptureAnswer(std::string_view answer) {
     }
     if (fields.size() == 1 && fields[0] == "end" && !ended) {
       ended = true;
-    } else if (fields.size() == 3 && fields[0] == "desktop" && !ended) {
-      desktops.push_back({fields[1], fields[2], {}});
+    } else if (fields.size() == 4 && fields[0] == "desktop" && !ended &&
+               (fields[3] == "album" || fields[3] == "other")) {
+      desktops.push_back({fields[1], fields[2], {}, fields[3] == "album"});
     } else if (fields.size() == 5 && fields[0] == "value" && !ended && !desktops.empty() &&
                desktops.back().id == fields[1]) {
       desktops.back().values.push_back({fields[2], fields[3], fields[4]});
@@ -233,6 +268,7 @@ bool ParseKdeWriteAnswer(std::string_view answer) {
   answer = Trimmed(answer);
   if (answer == "changed") return true;
   if (answer == "unchanged") return false;
+  if (answer == "none") throw Error("Plasma shows no desktop on the album monitor's screen");
   throw Error("Plasma answered the wallpaper change with \"" + std::string(answer) + "\"");
 }
 

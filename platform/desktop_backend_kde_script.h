@@ -13,13 +13,33 @@ namespace pictaro {
 // and the JavaScript line separators U+2028/U+2029 escaped; other UTF-8 passes unchanged.
 std::string JsStringLiteral(std::string_view text);
 
-// Puts every desktop on the image wallpaper with Image = `imageUri` and, when given, FillMode =
-// `fillMode`. Prints "changed" when any desktop's value differed, else "unchanged".
-std::string KdeWriteScript(const std::string& imageUri, std::optional<int> fillMode);
+// A rectangle of the desktop in pixels.
+struct KdeArea {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The screen whose desktops show the album. Plasma numbers its screens itself; the scripts take
+// the screen whose geometry (screenGeometry) is the album monitor's, in device pixels or in
+// Plasma's scaled ones, and only where no screen has it the screen `number`.
+struct KdeAlbumScreen {
+  int number = 0;
+  std::optional<KdeArea> device;   // the monitor in device pixels; none: go by `number` only
+  std::optional<KdeArea> logical;  // the same divided by the desktop's scale
+};
+
+// Puts the album screen's desktops on the image wallpaper with Image = `imageUri` and, when
+// given, FillMode = `fillMode`. Prints "changed" when any desktop's value differed, "unchanged"
+// when none did, and "none" when no desktop is on that screen.
+std::string KdeWriteScript(const KdeAlbumScreen& screen, const std::string& imageUri,
+                           std::optional<int> fillMode);
 
 // Prints "<FillMode> <Image> <Color>" (Image and Color percent-encoded, Color empty when not
-// stored) of the first desktop on the image wallpaper, or nothing when there is none.
-std::string KdeReadScript();
+// stored) of the album screen's first desktop on the image wallpaper, or nothing when there is
+// none.
+std::string KdeReadScript(const KdeAlbumScreen& screen);
 
 struct KdeImageConfig {
   std::string image;  // the Image value as stored: a file URI, or a path
@@ -31,7 +51,8 @@ struct KdeImageConfig {
 // for an answer of another shape.
 std::optional<KdeImageConfig> ParseKdeReadAnswer(std::string_view answer);
 
-// The answer of KdeWriteScript: true for "changed". Throws Error for another answer.
+// The answer of KdeWriteScript: true for "changed". Throws Error for "none" and any other
+// answer.
 bool ParseKdeWriteAnswer(std::string_view answer);
 
 // One configuration value of a desktop: its group ("Wallpaper/org.kde.image/General"), key, and
@@ -47,11 +68,12 @@ struct KdeDesktopConfig {
   std::string id;      // the containment's id
   std::string plugin;  // its wallpaper plugin
   std::vector<KdeConfigValue> values;
+  bool onAlbumScreen = false;
 };
 
-// Prints every desktop's id and wallpaper plugin, and every value of its plugin's General group
-// and of org.kde.image's (slideshows, colours and all).
-std::string KdeCaptureScript();
+// Prints every desktop's id, wallpaper plugin and whether it is on the album screen, and every
+// value of its plugin's General group and of org.kde.image's (slideshows, colours and all).
+std::string KdeCaptureScript(const KdeAlbumScreen& screen);
 // Throws Error for an answer of another shape.
 std::vector<KdeDesktopConfig> ParseKdeCaptureAnswer(std::string_view answer);
 

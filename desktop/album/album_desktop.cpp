@@ -93,7 +93,8 @@ AlbumAnchor AlbumDesktop::Anchor() {
 
 DesktopBackend& AlbumDesktop::Desktop() {
   try {
-    parts_.desktop.SetAlbumMonitor(AlbumMonitor(Screens(), parts_.config.GetAlbumMonitor()).name);
+    const ScreenLayout& screens = Screens();
+    parts_.desktop.SetAlbumScreen(screens, AlbumMonitor(screens, parts_.config.GetAlbumMonitor()));
   } catch (const std::exception& error) {
     // Monitors that cannot be read keep the backend aimed where it was: putting the user's
     // wallpaper back must not fail on them.

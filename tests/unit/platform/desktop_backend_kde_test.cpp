@@ -5,6 +5,7 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <future>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "model/settings/registry_store.h"
 #include "platform/desktop_backend_kde.h"
 #include "platform/desktop_backend_kde_script.h"
+#include "platform/screen_layout.h"
 
 namespace pictaro {
 namespace {
@@ -80,14 +82,14 @@ TEST(KdeScript, HostilePathReachesTheScriptOnlyAsOneLiteral) {
             "file:///tmp/it's%20%22q%22%20%5C%20x%0A')%3B%20desktops()%5B0%5D.writeConfig('Image',"
             "%20'evil%E2%80%A8.png");
   EXPECT_EQ(KdePathOfImage(uri), path);
-  const std::string script = KdeWriteScript(uri, 6);
+  const std::string script = KdeWriteScript({}, uri, 6);
   const std::string line = script.substr(0, script.find('\n'));
   ASSERT_EQ(line.rfind("var image = ", 0), 0u) << line;
   ASSERT_EQ(line.back(), ';');
   EXPECT_EQ(DecodeLiteral(line.substr(12, line.size() - 13)), uri);
   EXPECT_EQ(script.find(path), std::string::npos);
   EXPECT_NE(script.find("var fillMode = 6;\n"), std::string::npos);
-  EXPECT_NE(KdeWriteScript(uri, std::nullopt).find("var fillMode = null;\n"), std::string::npos);
+  EXPECT_NE(KdeWriteScript({}, uri, std::nullopt).find("var fillMode = null;\n"), std::string::npos);
 }
 
 TEST(KdeScript, ImageValuesBecomePathsAsCorvanaWroteThem) {
@@ -112,18 +114,27 @@ TEST(KdeScript, AnswersAreReadStrictly) {
   EXPECT_THROW(ParseKdeReadAnswer("2 a%2"), Error);
   EXPECT_TRUE(ParseKdeWriteAnswer("changed\n"));
   EXPECT_FALSE(ParseKdeWriteAnswer("unchanged"));
+  EXPECT_THROW(ParseKdeWriteAnswer("none"), Error);
   EXPECT_THROW(ParseKdeWriteAnswer("TypeError: desktops is not a function"), Error);
 }
 
-// node runs each script between these two parts; the desktops live in a JSON file.
+// node runs each script between these two parts; the desktops live in a JSON file (a desktop
+// without "screen" is on screen 0), the screens' geometry, when Plasma tells it, in another.
 constexpr char kPlasmaPrelude[] = R"JS(
 var fs = require('fs');
 var stateFile = process.argv[2];
+var screensFile = process.argv[3];
 var printed = '';
 function print(text) { printed += text; }
+if (fs.existsSync(screensFile)) {
+  var screens = JSON.parse(fs.readFileSync(screensFile, 'utf8'));
+  var screenCount = screens.length;
+  var screenGeometry = function (screen) { return screens[screen]; };
+}
 var all = JSON.parse(fs.readFileSync(stateFile, 'utf8')).map(function (s, index) {
   return {
-    id: s.id === undefined ? index + 1 : s.id,
+    id: s.id === undefined ? index + 1 : s.id, screenGiven: s.screen !== undefined,
+    screen: s.screen === undefined ? 0 : s.screen,
     wallpaperPlugin: s.plugin, currentConfigGroup: [], config: s.config,
     get configKeys() {
       var prefix = this.currentConfigGroup.join('/') + '/';
@@ -144,7 +155,10 @@ function desktops() { return all; }
 )JS";
 constexpr char kPlasmaEpilogue[] = R"JS(
 fs.writeFileSync(stateFile, JSON.stringify(all.map(function (d) {
-  return { plugin: d.wallpaperPlugin, config: d.config };
+  var saved = d.screenGiven ? { screen: d.screen } : {};
+  saved.plugin = d.wallpaperPlugin;
+  saved.config = d.config;
+  return saved;
 })));
 
 process.stdout.write(printed);
@@ -172,7 +186,17 @@ class FakePlasmaShell {
     thread_.join();
   }
   std::string stateFile() const { return folder_ + "/desktops.json"; }
+  std::string screensFile() const { return folder_ + "/screens.json"; }
   void setDesktops(const std::string& json) { WriteFileAtomically(stateFile(), json); }
+  // The geometry of Plasma's screens in its numbering ("[{\"x\":0,...}]"); empty: a Plasma
+  // that does not tell it.
+  void setScreens(const std::string& json) {
+    if (json.empty()) {
+      std::filesystem::remove(screensFile());
+    } else {
+      WriteFileAtomically(screensFile(), json);
+    }
+  }
   std::string desktops() const { return ReadWholeFile(stateFile()); }
 
  private:
@@ -183,7 +207,8 @@ class FakePlasmaShell {
     auto* shell = static_cast<FakePlasmaShell*>(self);
     const std::string file = shell->folder_ + "/script.js";
     WriteFileAtomically(file, std::string(kPlasmaPrelude) + script + kPlasmaEpilogue);
-    const testing::CommandResult result = testing::RunCommand({"node", file, shell->stateFile()});
+    const testing::CommandResult result =
+        testing::RunCommand({"node", file, shell->stateFile(), shell->screensFile()});
     if (result.exitCode != 0) {
       g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.Failed",
                                                  "the script failed");
@@ -400,6 +425,143 @@ TEST_F(KdeBackend, ColourIsTheImageWallpapersColor) {
                        "Color\":\"" + stored + "\"}}]");
     EXPECT_EQ(backend.DesktopColour(), 0x302010u) << stored;
   }
+}
+
+TEST(KdeScreens, AlbumMonitorGivesItsGeometryAndItsPlaceWithThePrimaryFirst) {
+  struct Case {
+    std::vector<MonitorArea> monitors;
+    const char* album;
+    int number;
+  };
+  const MonitorArea a{"A", 0, 0, 1280, 800, false};
+  const MonitorArea b{"B", 1280, 0, 720, 600, false};
+  const MonitorArea c{"C", 2000, 0, 640, 480, false};
+  auto primary = [](MonitorArea m) {
+    m.primary = true;
+    return m;
+  };
+  const Case cases[] = {
+      {{a, primary(b)}, "B", 0}, {{a, primary(b)}, "A", 1}, {{primary(a), b}, "B", 1},
+      {{primary(a), b}, "A", 0}, {{a, primary(b), c}, "C", 2}, {{a, b, c}, "B", 1},
+  };
+  for (const Case& test : cases) {
+    const ScreenLayout layout = ScreenLayoutOf(2640, 800, test.monitors, 1);
+    const KdeAlbumScreen screen = KdeAlbumScreenOf(layout, AlbumMonitor(layout, test.album));
+    EXPECT_EQ(screen.number, test.number) << test.album << " of " << DescribeScreenLayout(layout);
+  }
+  const ScreenLayout scaled = ScreenLayoutOf(2000, 800, {a, primary(b)}, 2);
+  const KdeAlbumScreen screen = KdeAlbumScreenOf(scaled, scaled.monitors[1]);
+  EXPECT_EQ(screen.device->x, 1280);
+  EXPECT_EQ(screen.device->width, 720);
+  EXPECT_EQ(screen.logical->x, 640);
+  EXPECT_EQ(screen.logical->width, 360);
+  EXPECT_EQ(screen.logical->height, 300);
+}
+
+// Two monitors, A 1280x800 at the left and B 720x600 at its right, the primary one either;
+// Plasma's desktop of each screen shows its own picture. Only the album monitor's desktop is
+// read, recorded, written and put back.
+TEST_F(KdeBackend, OnlyTheAlbumScreensDesktopIsReadRecordedWrittenAndPutBack) {
+  struct Case {
+    const char* what;
+    bool primaryLeft;
+    double scale;
+    const char* album;          // the AlbumMonitor setting
+    const char* plasmaScreens;  // Plasma's screens' geometry, in its numbering; "" untold
+    int shownOn;                // the Plasma screen that gets the album
+  };
+  constexpr char kBA[] =
+      R"([{"x":1280,"y":0,"width":720,"height":600},{"x":0,"y":0,"width":1280,"height":800}])";
+  constexpr char kAB[] =
+      R"([{"x":0,"y":0,"width":1280,"height":800},{"x":1280,"y":0,"width":720,"height":600}])";
+  constexpr char kABHalf[] =
+      R"([{"x":0,"y":0,"width":640,"height":400},{"x":640,"y":0,"width":360,"height":300}])";
+  const Case cases[] = {
+      {"primary right, album on it", false, 1, "", kBA, 0},
+      {"primary right, album on the other", false, 1, "A", kBA, 1},
+      {"primary left, album on it", true, 1, "", kAB, 0},
+      {"primary left, album on the other", true, 1, "B", kAB, 1},
+      {"Plasma numbers its screens its own way", false, 1, "", kAB, 1},
+      {"Plasma tells no geometry: the primary is screen 0", false, 1, "", "", 0},
+      {"Plasma tells no geometry: the other is screen 1", false, 1, "A", "", 1},
+      {"scaled to 200 %: Plasma's geometry in its scaled pixels", false, 2, "", kABHalf, 1},
+  };
+  FakePlasmaShell plasma(folder_.path());
+  const std::string album = home_->folder().file("Pictaro.bmp");
+  auto desktop = [](int screen, const std::string& image, int fillMode) {
+    return "{\"screen\":" + std::to_string(screen) + ",\"plugin\":\"org.kde.image\",\"config\":{\"" +
+           kGroup + "Image\":\"" + image + "\",\"" + kGroup + "FillMode\":" +
+           std::to_string(fillMode) + "}}";
+  };
+  // Listed in another order than Plasma numbers the screens: desktop 1 is on screen 1.
+  const std::string before =
+      "[" + desktop(1, "file:///one.png", 2) + "," + desktop(0, "file:///zero.png", 1) + "]";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ScreenLayout layout =
+        ScreenLayoutOf(2000, 800,
+                       {{"A", 0, 0, 1280, 800, c.primaryLeft}, {"B", 1280, 0, 720, 600, !c.primaryLeft}},
+                       c.scale);
+    plasma.setScreens(c.plasmaScreens);
+    plasma.setDesktops(before);
+    KdeDesktopBackend backend(registry_);
+    backend.SetAlbumScreen(layout, AlbumMonitor(layout, c.album));
+    EXPECT_EQ(backend.ReadDesktopSettings().path, c.shownOn == 1 ? "/one.png" : "/zero.png");
+    const DesktopState record = backend.CaptureState(nullptr, album);
+    const std::string shownId = c.shownOn == 1 ? "1" : "2";
+    const std::string otherId = c.shownOn == 1 ? "2" : "1";
+    EXPECT_EQ(record.text("desktop" + shownId + "/plugin"), "org.kde.image");
+    EXPECT_EQ(record.text("desktop" + otherId + "/plugin"), std::nullopt);
+    backend.WriteDesktopSettings(backend.AlbumWallpaper(album));
+    backend.ApplyWallpaper();
+    const std::string albumImage = "file://" + album;
+    EXPECT_EQ(plasma.desktops(),
+              "[" + (c.shownOn == 1 ? desktop(1, albumImage, 3) : desktop(1, "file:///one.png", 2)) +
+                  "," +
+                  (c.shownOn == 0 ? desktop(0, albumImage, 3) : desktop(0, "file:///zero.png", 1)) +
+                  "]");
+    EXPECT_EQ(backend.ReadDesktopSettings().path, album);
+    backend.RestoreState(record, album);
+    EXPECT_EQ(plasma.desktops(), before);
+  }
+  // A screen without a desktop: nothing is written, and the install says so.
+  plasma.setScreens("");
+  plasma.setDesktops("[" + desktop(0, "file:///zero.png", 1) + "]");
+  KdeDesktopBackend backend(registry_);
+  const ScreenLayout layout =
+      ScreenLayoutOf(2000, 800, {{"A", 0, 0, 1280, 800, false}, {"B", 1280, 0, 720, 600, true}}, 1);
+  backend.SetAlbumScreen(layout, layout.monitors[0]);
+  EXPECT_THROW(backend.WriteDesktopSettings(backend.AlbumWallpaper(album)), Error);
+  EXPECT_EQ(plasma.desktops(), "[" + desktop(0, "file:///zero.png", 1) + "]");
+}
+
+// The album moves to the other monitor while a record exists: the record keeps what the first
+// screen's desktop showed before the album, and a later capture adds the second screen's own.
+TEST_F(KdeBackend, AlbumMovingToAnotherScreenKeepsTheFirstScreensRecord) {
+  FakePlasmaShell plasma(folder_.path());
+  const std::string album = home_->folder().file("Pictaro.bmp");
+  const std::string before =
+      "[{\"screen\":0,\"plugin\":\"org.kde.slideshow\",\"config\":{}},"
+      "{\"screen\":1,\"plugin\":\"org.kde.image\",\"config\":{\"" + std::string(kGroup) +
+      "Image\":\"file:///one.png\",\"" + kGroup + "FillMode\":1}}]";
+  plasma.setScreens("");
+  plasma.setDesktops(before);
+  const ScreenLayout layout =
+      ScreenLayoutOf(2000, 800, {{"A", 0, 0, 1280, 800, true}, {"B", 1280, 0, 720, 600, false}}, 1);
+  KdeDesktopBackend backend(registry_);
+  backend.SetAlbumScreen(layout, layout.monitors[0]);
+  const DesktopState first = backend.CaptureState(nullptr, album);
+  backend.WriteDesktopSettings(backend.AlbumWallpaper(album));
+  backend.SetAlbumScreen(layout, layout.monitors[1]);
+  const DesktopState both = backend.CaptureState(&first, album);
+  EXPECT_EQ(both.text("desktop1/plugin"), "org.kde.slideshow");
+  EXPECT_EQ(both.text("desktop2/Wallpaper/org.kde.image/General/Image"), "s:file:///one.png");
+  backend.WriteDesktopSettings(backend.AlbumWallpaper(album));
+  backend.RestoreState(both, album);
+  // The slideshow desktop never had an Image or FillMode: Plasma's defaults remain.
+  EXPECT_EQ(plasma.desktops(),
+            "[{\"screen\":0,\"plugin\":\"org.kde.slideshow\",\"config\":{\"" + std::string(kGroup) +
+                "Image\":\"\",\"" + kGroup + "FillMode\":2}}," + before.substr(before.find("{\"screen\":1")));
 }
 
 }  // namespace
