@@ -10,34 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/album_fixture.h"
 #include "desktop/album/album_desktop.h"
 #include "model/core/file_io.h"
 #include "model/settings/layers_info.h"
 #include "model/settings/reg_config.h"
 #include "platform/desktop_backend_headless.h"
-
-namespace {
-
-constexpr int kBoxWidth = 300;
-constexpr int kBoxHeight = 225;
-constexpr int kGap = 30;
-
-// The layout file as the editor would have left it. Written without fsync: the setup is not
-// part of the job being timed, and a durable write would add the disk's flush latency.
-void WriteLayout(const std::string& path, int slots) {
-  std::string ini = "[main]\r\nLayersCount=" + std::to_string(slots) +
-                    "\r\nOffsetX=20\r\nOffsetY=40\r\n";
-  for (int i = 0; i < slots; ++i) {
-    const int column = i % 2, row = i / 2;
-    ini += "[layer" + std::to_string(i) + "]\r\nl=" +
-           std::to_string((2 - column) * (kBoxWidth + kGap)) + "\r\nt=" +
-           std::to_string(row * (kBoxHeight + kGap)) + "\r\nr=" + std::to_string(kBoxWidth) +
-           "\r\nb=" + std::to_string(kBoxHeight) + "\r\nfn=\r\n";
-  }
-  pictaro::WriteFileAtomically(path, ini, pictaro::Durability::kAtomicOnly);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace pictaro;
@@ -54,13 +32,8 @@ int main(int argc, char** argv) {
 
   auto store = std::make_shared<MemoryRegistryStore>();
   TRegConfig config(store, nullptr);
-  config.SetAddShadow(true);
-  config.SetChangeWallpaper(false);
-  config.SetTransparency(191);
-  config.SetOriginalWp(argv[2]);
-  config.SetOriginalT(0);
-  config.SetOriginalTT(0);
-  WriteLayout(albums + "bench.ini", static_cast<int>(photos.size()));
+  bench::ConfigureAlbum(config, argv[2], 0);
+  bench::WriteTwoColumnLayout(albums + "bench.ini", static_cast<int>(photos.size()));
   TLayersInfo layout(albums + "bench.ini");
   HeadlessDesktopBackend desktop(*store);
   SystemClock clock;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/album_fixture.h"
 #include "desktop/album/date_time.h"
 #include "desktop/library/photos_lib.h"
 #include "desktop/session/corvana_session.h"
@@ -27,17 +28,6 @@ namespace {
 using namespace pictaro;
 
 constexpr int kChanges = 5;
-
-void WriteSixSlots(const std::string& layoutFile) {
-  TLayersInfo layout(layoutFile);
-  IniFile::Batch save = layout.BeginSave();
-  layout.SetLayersCount(6);
-  for (int i = 0; i < 6; ++i) {
-    const TRect box{(i % 2 == 0 ? 660 : 330), (i / 2) * 255, 300, 225};
-    layout.WriteLayer(i, box, "");
-  }
-  save.commit();
-}
 
 }  // namespace
 
@@ -79,8 +69,9 @@ int main(int argc, char** argv) {
   session.Start();
   session.config().SetAddShadow(true);
   session.photosLib().ScanPhotos();
-  WriteSixSlots(session.config().GetAlbumsPath() +
-                std::to_string(session.Status().layoutId) + ".ini");
+  bench::WriteTwoColumnLayout(session.config().GetAlbumsPath() +
+                                  std::to_string(session.Status().layoutId) + ".ini",
+                              6);
   session.LayoutSaved(session.Status().layoutId);
 
   QElapsedTimer sinceTick;

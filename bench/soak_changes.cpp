@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/album_fixture.h"
 #include "desktop/album/album_desktop.h"
 #include "model/core/file_io.h"
 #include "model/settings/layers_info.h"
@@ -42,15 +43,6 @@ int OpenDescriptors() {
   return count - 1;  // the one opendir holds
 }
 
-void WriteLayout(const std::string& path) {
-  std::string ini = "[main]\r\nLayersCount=" + std::to_string(kSlots) + "\r\nOffsetX=20\r\nOffsetY=40\r\n";
-  for (int i = 0; i < kSlots; ++i) {
-    ini += "[layer" + std::to_string(i) + "]\r\nl=" + std::to_string((2 - i % 2) * 330) +
-           "\r\nt=" + std::to_string(i / 2 * 255) + "\r\nr=300\r\nb=225\r\nfn=\r\n";
-  }
-  pictaro::WriteFileAtomically(path, ini, pictaro::Durability::kAtomicOnly);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,13 +61,8 @@ int main(int argc, char** argv) {
 
   auto store = std::make_shared<MemoryRegistryStore>();
   TRegConfig config(store, nullptr);
-  config.SetAddShadow(true);
-  config.SetChangeWallpaper(false);
-  config.SetTransparency(191);
-  config.SetOriginalWp(photos.front());
-  config.SetOriginalT(2);
-  config.SetOriginalTT(0);
-  WriteLayout(albums + "soak.ini");
+  bench::ConfigureAlbum(config, photos.front(), 2);
+  bench::WriteTwoColumnLayout(albums + "soak.ini", kSlots);
   TLayersInfo layout(albums + "soak.ini");
   const std::unique_ptr<DesktopBackend> desktop =
       CreateDesktopBackend(DesktopEnvironment::FromProcess(), *store);

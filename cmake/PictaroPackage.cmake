@@ -33,6 +33,6 @@ transparency. It changes photos and background on schedules, and a click on
 a photo of the desktop opens it in a viewer.
 
 Corvana is the tray program, Tessaly the layout editor. Pictaro works on X11
-desktops: GNOME, Xfce, KDE Plasma and a bare X server.")
+desktops: GNOME, Cinnamon, MATE, Xfce, KDE Plasma and a bare X server.")
 
 include(CPack)
