@@ -31,30 +31,16 @@ make_private_user "$work/photos" "$work/pictures"
 unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP WAYLAND_DISPLAY PICTARO_DESKTOP_BACKEND
 export PICTARO_DEBUG=1 PICTARO_TEST_NO_MODAL=1
 
-albums="$XDG_DATA_HOME/Pictaro/Albums"
-mkdir -p "$albums" "$XDG_CONFIG_HOME/Pictaro"
 convert -size 400x300 xc:'#FF0000' "PNG24:$work/photos/red.png"
 printf '%s\r\n' "$work/photos" >"$lists/dirs.lis"
 original="$work/pictures/original.png"   # left half blue, right half green
 second="$work/pictures/second.png"       # yellow, shown stretched
 convert -size 640x800 xc:'#0000FF' xc:'#00FF00' +append "PNG24:$original"
 convert -size 64x40 xc:'#FFFF00' "PNG24:$second"
-printf '[main]\r\nCurrentAlbumId=1\r\nLastId=1\r\n[1]\r\nName=Test\r\n' >"$albums/Albums.ini"
+write_layout_list Test
 # One 200 x 150 slot; the album's right edge 20 pixels left of the screen's, its top 30 down.
-printf '[main]\r\nLayersCount=1\r\nOffsetX=20\r\nOffsetY=30\r\n[layer0]\r\nl=220\r\nt=0\r\nr=200\r\nb=150\r\nfn=\r\n' \
-  >"$albums/1.ini"
-cat >"$XDG_CONFIG_HOME/Pictaro/registry.reg" <<REG
-REGEDIT4
-
-[HKEY_CURRENT_USER\\Software\\Pictaro]
-"AddShadow"=dword:00000000
-"Transparency"=dword:000000bf
-
-[HKEY_CURRENT_USER\\Control Panel\\Desktop]
-"Wallpaper"="$original"
-"WallpaperStyle"="0"
-"TileWallpaper"="0"
-REG
+write_layout 1 20 30 "220 0 200 150"
+write_registry "$original" 0 0 '"AddShadow"=dword:00000000' '"Transparency"=dword:000000bf'
 
 make_program_folder_read_only
 (cd "$work/app" && find . -printf '%p %s %T@\n' | sort) >"$work/app.before"

@@ -35,29 +35,15 @@ make_private_user "$work/photos"
 unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP WAYLAND_DISPLAY XDG_SESSION_TYPE PICTARO_DESKTOP_BACKEND
 export PICTARO_DEBUG=1 PICTARO_TEST_NO_MODAL=1
 
-albums="$XDG_DATA_HOME/Pictaro/Albums"
-mkdir -p "$albums" "$XDG_CONFIG_HOME/Pictaro"
 convert -size 400x300 xc:'#FF0000' "PNG24:$work/photos/red.png"
 convert -size 300x400 xc:'#0000FF' "PNG24:$work/photos/blue.png"
 convert -size 1280x800 xc:'#00FF00' "PNG24:$work/green.png"
 printf '%s\r\n' "$work/photos" >"$lists/dirs.lis"
-printf '[main]\r\nCurrentAlbumId=1\r\nLastId=1\r\n[1]\r\nName=Two\r\n' >"$albums/Albums.ini"
+write_layout_list Two
 # On the 1280 pixels wide screen: slot 0's box x 760..960, y 40..190; slot 1's x 1030..1230,
 # y 100..250. The offsets are what the editor writes for these boxes.
-printf '[main]\r\nLayersCount=2\r\nOffsetX=50\r\nOffsetY=40\r\n[layer0]\r\nl=520\r\nt=40\r\nr=200\r\nb=150\r\nfn=\r\n[layer1]\r\nl=250\r\nt=100\r\nr=200\r\nb=150\r\nfn=\r\n' \
-  >"$albums/1.ini"
-cat >"$XDG_CONFIG_HOME/Pictaro/registry.reg" <<REG
-REGEDIT4
-
-[HKEY_CURRENT_USER\\Software\\Pictaro]
-"AddShadow"=dword:00000000
-"Transparency"=dword:000000ff
-
-[HKEY_CURRENT_USER\\Control Panel\\Desktop]
-"Wallpaper"="$work/green.png"
-"WallpaperStyle"="0"
-"TileWallpaper"="0"
-REG
+write_layout 1 50 40 "520 40 200 150" "250 100 200 150"
+write_registry "$work/green.png" 0 0 '"AddShadow"=dword:00000000' '"Transparency"=dword:000000ff'
 
 start_xvfb
 

@@ -17,31 +17,17 @@ unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP WAYLAND_DISPLAY PICTARO_DESKTOP_BACKEN
 export PICTARO_DEBUG=1 PICTARO_TEST_NO_MODAL=1
 corvana="$work/app/Corvana"
 
-albums="$XDG_DATA_HOME/Pictaro/Albums"
-mkdir -p "$albums" "$XDG_CONFIG_HOME/Pictaro"
 for colour in FF0000 00FF00 0000FF FFFF00 00FFFF FF00FF; do
   convert -size 400x300 "xc:#$colour" "PNG24:$work/photos/$colour.png"
 done
 printf '%s\r\n' "$work/photos" >"$work/app/dirs.lis"
 original="$work/pictures/original.png"
 convert -size 1280x800 xc:'#808080' "PNG24:$original"
-printf '[main]\r\nCurrentAlbumId=1\r\nLastId=2\r\n[1]\r\nName=One slot\r\n[2]\r\nName=Corner\r\n' \
-  >"$albums/Albums.ini"
-printf '[main]\r\nLayersCount=1\r\n[layer0]\r\nl=220\r\nt=0\r\nr=200\r\nb=150\r\nfn=\r\n' >"$albums/1.ini"
-printf '[main]\r\nLayersCount=1\r\n[layer0]\r\nl=100\r\nt=500\r\nr=100\r\nb=100\r\nfn=\r\n' >"$albums/2.ini"
-cat >"$XDG_CONFIG_HOME/Pictaro/registry.reg" <<REG
-REGEDIT4
-
-[HKEY_CURRENT_USER\\Software\\Pictaro]
-"AddShadow"=dword:00000000
-"Transparency"=dword:000000ff
-"AutoChange"=dword:00000001
-
-[HKEY_CURRENT_USER\\Control Panel\\Desktop]
-"Wallpaper"="$original"
-"WallpaperStyle"="2"
-"TileWallpaper"="0"
-REG
+write_layout_list 'One slot' Corner
+write_layout 1 - - "220 0 200 150"
+write_layout 2 - - "100 500 100 100"
+write_registry "$original" 2 0 '"AddShadow"=dword:00000000' '"Transparency"=dword:000000ff' \
+  '"AutoChange"=dword:00000001'
 
 start_xvfb
 

@@ -19,28 +19,16 @@ make_private_user "$work/photos"
 unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP WAYLAND_DISPLAY XDG_SESSION_TYPE PICTARO_DESKTOP_BACKEND
 export PICTARO_DEBUG=1 PICTARO_TEST_NO_MODAL=1
 
-albums="$XDG_DATA_HOME/Pictaro/Albums"
-mkdir -p "$albums" "$XDG_CONFIG_HOME/Pictaro"
 convert -size 400x300 xc:'#FF0000' "PNG24:$work/photos/red.png"
 convert -size 300x400 xc:'#0000FF' "PNG24:$work/photos/blue.png"
 convert -size 200x200 xc:'#00FF00' "PNG24:$work/green.png"
 printf '%s\r\n' "$work/photos" >"$lists/dirs.lis"
-printf '[main]\r\nCurrentAlbumId=1\r\nLastId=1\r\n[1]\r\nName=Two\r\n' >"$albums/Albums.ini"
+write_layout_list Two
 # From the album monitor's top-right corner (R, T): slot 0's box x R-520..R-320, y T+40..T+190;
 # slot 1's x R-250..R-50, y T+100..T+250.
-printf '[main]\r\nLayersCount=2\r\nOffsetX=50\r\nOffsetY=40\r\n[layer0]\r\nl=520\r\nt=40\r\nr=200\r\nb=150\r\nfn=\r\n[layer1]\r\nl=250\r\nt=100\r\nr=200\r\nb=150\r\nfn=\r\n' \
-  >"$albums/1.ini"
-cat >"$XDG_CONFIG_HOME/Pictaro/registry.reg" <<REG
-REGEDIT4
-
-[HKEY_CURRENT_USER\\Software\\Pictaro]
-"AddShadow"=dword:00000000
-"Transparency"=dword:000000ff
-
-[HKEY_CURRENT_USER\\Control Panel\\Desktop]
-"Wallpaper"="$work/green.png"
-"WallpaperStyle"="0"
-"TileWallpaper"="0"
+write_layout 1 50 40 "520 40 200 150" "250 100 200 150"
+write_registry "$work/green.png" 0 0 '"AddShadow"=dword:00000000' '"Transparency"=dword:000000ff'
+cat >>"$registry" <<REG
 
 [HKEY_CURRENT_USER\\Control Panel\\Colors]
 "Background"="10 20 30"

@@ -34,12 +34,7 @@ start_corvana() {  # $1: log name; sets corvana_pid
 }
 
 # --- killed at random moments, before and after the album reached the desktop -----------------
-for ((run = 1; run <= kills; run++)); do
-  start_corvana killed
-  sleep "0.$((RANDOM % 10))$((RANDOM % 10))"
-  [ $((run % 3)) -eq 0 ] && sleep 1
-  kill -KILL "$corvana_pid" 2>/dev/null; wait "$corvana_pid" 2>/dev/null
-done
+kill_corvana_at_random_moments "$kills"
 
 # --- one clean run: the album over their picture, then Exit (SIGTERM) -------------------------
 start_corvana clean

@@ -19,8 +19,6 @@ make_private_user "$work/photos" "$work/pictures"
 unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP WAYLAND_DISPLAY PICTARO_DESKTOP_BACKEND
 export PICTARO_DEBUG=1 PICTARO_TEST_NO_MODAL=1
 
-albums="$XDG_DATA_HOME/Pictaro/Albums"
-mkdir -p "$albums" "$XDG_CONFIG_HOME/Pictaro"
 # Large photos in formats decoded whole (PNG, TIFF), so a composition takes a while.
 convert -size 4000x3000 gradient:red-yellow "PNG24:$work/photos/a.png"
 convert -size 4000x3000 gradient:green-blue -compress zip "$work/photos/b.tif"
@@ -28,27 +26,10 @@ convert -size 3000x4000 plasma:fractal -seed 7 "PNG24:$work/photos/c.png"
 printf '%s\r\n' "$work/photos" >"$work/app/dirs.lis"
 original="$work/pictures/original.png"
 convert -size 1280x800 xc:'#0000FF' "PNG24:$original"
-printf '[main]\r\nCurrentAlbumId=1\r\nLastId=1\r\n[1]\r\nName=Test\r\n' >"$albums/Albums.ini"
-{
-  printf '[main]\r\nLayersCount=3\r\nOffsetX=20\r\nOffsetY=30\r\n'
-  for i in 0 1 2; do
-    printf '[layer%d]\r\nl=%d\r\nt=%d\r\nr=300\r\nb=220\r\nfn=\r\n' "$i" $((320 + i * 310)) $((i * 40))
-  done
-} >"$albums/1.ini"
-cat >"$XDG_CONFIG_HOME/Pictaro/registry.reg" <<REG
-REGEDIT4
-
-[HKEY_CURRENT_USER\\Software\\Pictaro]
-"AddShadow"=dword:00000001
-"AutoChange"=dword:00000001
-"ChangeInterval"=dword:00000000
-"IntervalUnit"=dword:00000000
-
-[HKEY_CURRENT_USER\\Control Panel\\Desktop]
-"Wallpaper"="$original"
-"WallpaperStyle"="0"
-"TileWallpaper"="0"
-REG
+write_layout_list Test
+write_layout 1 20 30 "320 0 300 220" "630 40 300 220" "940 80 300 220"
+write_registry "$original" 0 0 '"AddShadow"=dword:00000001' '"AutoChange"=dword:00000001' \
+  '"ChangeInterval"=dword:00000000' '"IntervalUnit"=dword:00000000'
 
 start_xvfb
 "$wallpaper_tool" set "$original" 0 0 || fail "could not put the user's wallpaper on the desktop"

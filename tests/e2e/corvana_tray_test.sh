@@ -28,30 +28,15 @@ unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP WAYLAND_DISPLAY XDG_SESSION_TYPE PICTA
 unset PICTARO_TEST_NO_MODAL
 export PICTARO_DEBUG=1
 
-albums="$XDG_DATA_HOME/Pictaro/Albums"
-mkdir -p "$albums" "$XDG_CONFIG_HOME/Pictaro"
 convert -size 400x300 xc:'#FF0000' "PNG24:$work/photos/red.png"
 convert -size 400x300 xc:'#0000FF' "PNG24:$work/photos/blue.png"
 convert -size 1280x800 xc:'#00FF00' "PNG24:$work/green.png"
 printf '%s\r\n' "$work/photos" >"$lists/dirs.lis"
-printf '[main]\r\nCurrentAlbumId=1\r\nLastId=1\r\n[1]\r\nName=One\r\n' >"$albums/Albums.ini"
+write_layout_list One
 # One slot without a frame; the offsets put it at x 680..1080, y 200..500 of the 1280 x 800 screen.
-printf '[main]\r\nLayersCount=1\r\nOffsetX=200\r\nOffsetY=200\r\n[layer0]\r\nl=600\r\nt=200\r\nr=400\r\nb=300\r\nfn=\r\n' \
-  >"$albums/1.ini"
-cat >"$XDG_CONFIG_HOME/Pictaro/registry.reg" <<REG
-REGEDIT4
-
-[HKEY_CURRENT_USER\\Software\\Pictaro]
-"AddShadow"=dword:00000000
-"Transparency"=dword:000000ff
-"AutoChange"=dword:00000000
-"ChangeWallpaper"=dword:00000000
-
-[HKEY_CURRENT_USER\\Control Panel\\Desktop]
-"Wallpaper"="$work/green.png"
-"WallpaperStyle"="0"
-"TileWallpaper"="0"
-REG
+write_layout 1 200 200 "600 200 400 300"
+write_registry "$work/green.png" 0 0 '"AddShadow"=dword:00000000' '"Transparency"=dword:000000ff' \
+  '"AutoChange"=dword:00000000' '"ChangeWallpaper"=dword:00000000'
 slot_x=880 slot_y=350 outside_x=200 outside_y=600
 green="0,255,0"
 declare -A blend_of=([255,0,0]="127,128,0" [0,0,255]="0,128,127")

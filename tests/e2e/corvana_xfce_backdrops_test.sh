@@ -48,12 +48,7 @@ start_corvana() {  # $1: log name; sets corvana_pid
 }
 album_shown() { xfconf-query -c xfce4-desktop -p "$shown/last-image" | grep -q 'Pictaro\.bmp$'; }
 
-for ((run = 1; run <= kills; run++)); do
-  start_corvana killed
-  sleep "0.$((RANDOM % 10))$((RANDOM % 10))"
-  [ $((run % 3)) -eq 0 ] && sleep 1
-  kill -KILL "$corvana_pid" 2>/dev/null; wait "$corvana_pid" 2>/dev/null
-done
+kill_corvana_at_random_moments "$kills"
 
 start_corvana clean
 # The killed runs may have left the album on the desktop: wait for this run's first tick.

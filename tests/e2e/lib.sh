@@ -108,3 +108,60 @@ capture_root() { import -window root "png:${1:-$work/root.png}" 2>/dev/null; }
 
 # True when the root window shows colour $3 at ($1, $2); the capture stays in "$work/root.png".
 root_shows() { capture_root && [ "$(pixel "$work/root.png" "$1" "$2")" = "$3" ]; }
+
+# The layout list "Albums.ini" in the albums folder (made; its path in $albums), naming layouts
+# 1, 2, ... after the arguments in order, the first one current.
+write_layout_list() {
+  albums="$XDG_DATA_HOME/Pictaro/Albums"
+  mkdir -p "$albums"
+  local id=0 name
+  {
+    printf '[main]\r\nCurrentAlbumId=1\r\nLastId=%d\r\n' "$#"
+    for name in "$@"; do id=$((id + 1)); printf '[%d]\r\nName=%s\r\n' "$id" "$name"; done
+  } >"$albums/Albums.ini"
+}
+
+# Layout file $1 of the albums folder with the album offsets $2 and $3 ("-" leaves both out) and a
+# slot without a frame for each further argument "L T R B" (the editor's l, t, r and b).
+write_layout() {
+  local id=$1 offset_x=$2 offset_y=$3 box l t r b index=0
+  shift 3
+  {
+    printf '[main]\r\nLayersCount=%d\r\n' "$#"
+    [ "$offset_x" = - ] || printf 'OffsetX=%d\r\nOffsetY=%d\r\n' "$offset_x" "$offset_y"
+    for box in "$@"; do
+      read -r l t r b <<<"$box"
+      printf '[layer%d]\r\nl=%d\r\nt=%d\r\nr=%d\r\nb=%d\r\nfn=\r\n' "$index" "$l" "$t" "$r" "$b"
+      index=$((index + 1))
+    done
+  } >"$albums/$id.ini"
+}
+
+# The settings file "registry.reg": the user's wallpaper $1 in placement $2 (WallpaperStyle) and
+# $3 (TileWallpaper), and each further argument as a value line of Pictaro's own key, e.g.
+# '"AddShadow"=dword:00000000'. Further keys can be appended to "$registry".
+write_registry() {
+  registry="$XDG_CONFIG_HOME/Pictaro/registry.reg"
+  mkdir -p "$XDG_CONFIG_HOME/Pictaro"
+  local wallpaper=$1 style=$2 tile=$3
+  shift 3
+  {
+    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Pictaro]\n'
+    [ $# -eq 0 ] || printf '%s\n' "$@"
+    printf '\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n'
+    printf '"Wallpaper"="%s"\n"WallpaperStyle"="%s"\n"TileWallpaper"="%s"\n' "$wallpaper" "$style" "$tile"
+  } >"$registry"
+}
+
+# Starts Corvana $1 times through the script's own start_corvana (given the word "killed"; it
+# sets corvana_pid) and kills each run with SIGKILL at a random moment of its first second, or
+# of its second one: before and after the album reached the desktop.
+kill_corvana_at_random_moments() {
+  local runs=$1 run
+  for ((run = 1; run <= runs; run++)); do
+    start_corvana killed
+    sleep "0.$((RANDOM % 10))$((RANDOM % 10))"
+    [ $((run % 3)) -eq 0 ] && sleep 1
+    kill -KILL "$corvana_pid" 2>/dev/null; wait "$corvana_pid" 2>/dev/null
+  done
+}

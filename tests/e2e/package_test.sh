@@ -102,11 +102,8 @@ unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP WAYLAND_DISPLAY PICTARO_DESKTOP_BACKEN
 export PICTARO_DEBUG=1 PICTARO_TEST_NO_MODAL=1
 convert -size 400x300 xc:'#FF0000' "PNG24:$work/photos/red.png"
 printf '%s\r\n' "$work/photos" >"$lists/dirs.lis"
-albums="$XDG_DATA_HOME/Pictaro/Albums"
-mkdir -p "$albums"
-printf '[main]\r\nCurrentAlbumId=1\r\nLastId=1\r\n[1]\r\nName=Test\r\n' >"$albums/Albums.ini"
-printf '[main]\r\nLayersCount=1\r\nOffsetX=20\r\nOffsetY=30\r\n[layer0]\r\nl=220\r\nt=0\r\nr=200\r\nb=150\r\nfn=\r\n' \
-  >"$albums/1.ini"
+write_layout_list Test
+write_layout 1 20 30 "220 0 200 150"
 make_program_folder_read_only "$root/usr"
 (cd "$root" && find . -printf '%p %s %T@\n' | sort) >"$work/root.before"
 start_xvfb

@@ -45,18 +45,11 @@ wallpaper=$(ls "$work/app/Wallpaper/"*.jpg 2>/dev/null | head -n1)
 [ -n "$wallpaper" ] || fail "no wallpaper in the program folder"
 current=1
 layout="$albums/$current.ini"
-printf '[main]\r\nCurrentAlbumId=1\r\nLastId=1\r\n[1]\r\nName=Holiday\r\n' >"$albums/Albums.ini"
+write_layout_list Holiday
 # One slot of 300 x 300 at the screen's left edge (l = 1280), 100 from the top; the 4:3
 # placeholder shows 300 x 225 there.
-printf '[main]\r\nLayersCount=1\r\nOffsetX=0\r\nOffsetY=100\r\n[layer0]\r\nl=1280\r\nt=100\r\nr=300\r\nb=300\r\nfn=\r\n' >"$layout"
-cat >"$XDG_CONFIG_HOME/Pictaro/registry.reg" <<REG
-REGEDIT4
-
-[HKEY_CURRENT_USER\\Control Panel\\Desktop]
-"Wallpaper"="$wallpaper"
-"WallpaperStyle"="2"
-"TileWallpaper"="0"
-REG
+write_layout "$current" 0 100 "1280 100 300 300"
+write_registry "$wallpaper" 2 0
 
 # Corvana lives in the tray.
 start_trayer bottom
