@@ -44,6 +44,23 @@ class ErrorTrap {
   XErrorHandler previous_;
 };
 
+// Holds other clients off while the root's pixmap properties are read: a setter changes the three
+// of them under a grab too, so a reader never sees a new picture without its mark (and takes it
+// for another program's picture) or the mark of a picture that is gone.
+class ServerGrab {
+ public:
+  explicit ServerGrab(Display* display) : display_(display) { XGrabServer(display_); }
+  ~ServerGrab() {
+    XUngrabServer(display_);
+    XFlush(display_);
+  }
+  ServerGrab(const ServerGrab&) = delete;
+  ServerGrab& operator=(const ServerGrab&) = delete;
+
+ private:
+  Display* display_;
+};
+
 struct DisplayCloser {
   void operator()(Display* display) const { XCloseDisplay(display); }
 };
@@ -156,12 +173,17 @@ std::optional<ForeignRootPicture> ReadForeignRootPicture(const std::string& disp
   Visual* visual = DefaultVisual(display, screen);
   if (visual->c_class != TrueColor) return std::nullopt;
   const Window root = RootWindow(display, screen);
-  auto pixmap = PixmapProperty(display, root, XInternAtom(display, "_XROOTPMAP_ID", False));
-  if (!pixmap) pixmap = PixmapProperty(display, root, XInternAtom(display, "ESETROOT_PMAP_ID", False));
-  if (!pixmap || *pixmap == None) return std::nullopt;
-  if (pixmap == PixmapProperty(display, root, XInternAtom(display, kOwnPixmapProperty, False))) {
-    return std::nullopt;
+  const Atom rootId = XInternAtom(display, "_XROOTPMAP_ID", False);
+  const Atom esetrootId = XInternAtom(display, "ESETROOT_PMAP_ID", False);
+  const Atom ownId = XInternAtom(display, kOwnPixmapProperty, False);
+  std::optional<Pixmap> pixmap, own;
+  {
+    const ServerGrab grab(display);
+    pixmap = PixmapProperty(display, root, rootId);
+    if (!pixmap) pixmap = PixmapProperty(display, root, esetrootId);
+    own = PixmapProperty(display, root, ownId);
   }
+  if (!pixmap || *pixmap == None || pixmap == own) return std::nullopt;
   ErrorTrap trap;
   Window ignoredRoot;
   int x = 0, y = 0;
@@ -203,6 +225,10 @@ void SetRootPicture(const std::string& displayName,
   }
   const Atom rootId = XInternAtom(display, "_XROOTPMAP_ID", False);
   const Atom esetrootId = XInternAtom(display, "ESETROOT_PMAP_ID", False);
+  const Atom ownId = XInternAtom(display, kOwnPixmapProperty, False);
+  // The pixmap stays after this connection closes; the next setter frees it.
+  XSetCloseDownMode(display, RetainPermanent);
+  XGrabServer(display);
   const auto previous = PixmapProperty(display, root, rootId);
   if (previous && previous == PixmapProperty(display, root, esetrootId)) {
     XKillClient(display, *previous);
@@ -210,15 +236,18 @@ void SetRootPicture(const std::string& displayName,
   }
   SetPixmapProperty(display, root, rootId, pixmap);
   SetPixmapProperty(display, root, esetrootId, pixmap);
-  SetPixmapProperty(display, root, XInternAtom(display, kOwnPixmapProperty, False), pixmap);
+  SetPixmapProperty(display, root, ownId, pixmap);
   XSetWindowBackgroundPixmap(display, root, pixmap);
   XClearWindow(display, root);
   if (const int error = trap.take(display); error != 0) {
+    XUngrabServer(display);
     throw Error("The X server refused to show the desktop picture (X error " +
                 std::to_string(error) + ")");
   }
-  // The pixmap stays after this connection closes; the next setter frees it.
-  XSetCloseDownMode(display, RetainPermanent);
+  // The connection closes with the server still grabbed, and the server lets the grab go only
+  // as the connection ends. So no other setter sees this pixmap named while the connection
+  // that made it lives: killing the owner of a pixmap it finds named would break that live
+  // connection, and Xlib ends a process whose connection breaks.
 }
 
 }  // namespace pictaro

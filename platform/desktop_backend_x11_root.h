@@ -12,7 +12,9 @@ namespace pictaro {
 // Opens `displayName`, asks `paint` for a picture of the screen's size, puts it into a pixmap
 // that outlives the connection (RetainPermanent), makes it the root window's background, clears
 // the root window, and names it in _XROOTPMAP_ID and ESETROOT_PMAP_ID. The pixmap of the previous
-// setter is freed with XKillClient when both properties name it. Throws Error when the display
+// setter is freed with XKillClient when both properties name it; all of this under a server grab
+// that ends only as the connection closes, so that two setters at once cannot mix their
+// properties or kill each other's live connection. Throws Error when the display
 // cannot be opened, its visual is not TrueColor, or the server refuses the picture; exceptions of
 // `paint` pass through. The pixmap is also named in _PICTARO_ROOTPMAP_ID, which tells Corvana's
 // own root picture from another program's.

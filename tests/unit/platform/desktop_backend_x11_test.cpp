@@ -2,6 +2,9 @@
 // desktop shows is captured with ImageMagick's `import -window root`.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <sstream>
 
 #include "desktop_backend_test_support.h"
@@ -11,6 +14,7 @@
 #include "platform/desktop_backend_registry.h"
 #include "platform/desktop_backend_x11.h"
 #include "platform/desktop_backend_x11_paint.h"
+#include "platform/desktop_backend_x11_root.h"
 
 // Xlib's macros (None, Status, ...) must come after GoogleTest's headers.
 #include <X11/Xatom.h>
@@ -257,6 +261,39 @@ TEST_F(X11Backend, AnotherProgramsRootPictureComesBackPixelForPixel) {
   Bitmap captured;
   ASSERT_TRUE(LoadPictureByExtension(capture, captured));
   EXPECT_EQ(captured.pixel(5, 5), 0x563412u);
+}
+
+// Two of Corvana's pictures set at the same moment (the album and a wallpaper the user picks with
+// a tool that paints the root the same way) must leave the root naming one picture as both the
+// published and Corvana's own: a mix of the two is taken for another program's picture and
+// captured as the user's wallpaper.
+TEST_F(X11Backend, PicturesSetAtOnceNeverLookLikeAnotherProgramsPicture) {
+  const auto setInChild = [this](std::uint32_t colour) {
+    const pid_t child = fork();
+    if (child == 0) {
+      try {
+        SetRootPicture(server_.display(), [colour](int width, int height) {
+          Bitmap picture(width, height);
+          for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) picture.setPixel(x, y, colour);
+          return picture;
+        });
+      } catch (const std::exception&) {
+        _exit(1);
+      }
+      _exit(0);
+    }
+    return child;
+  };
+  for (int round = 0; round < 150; ++round) {
+    const pid_t first = setInChild(0x0000FF), second = setInChild(0x00FF00);
+    int firstStatus = 0, secondStatus = 0;
+    waitpid(first, &firstStatus, 0);
+    waitpid(second, &secondStatus, 0);
+    ASSERT_EQ(firstStatus, 0);
+    ASSERT_EQ(secondStatus, 0);
+    ASSERT_FALSE(ReadForeignRootPicture(server_.display()).has_value()) << "round " << round;
+  }
 }
 
 TEST(X11BackendWithoutServer, ApplyOnAMissingDisplayIsAnError) {
