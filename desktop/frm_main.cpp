@@ -22,6 +22,7 @@
 #include "desktop/tray_icon.h"
 #include "desktop/session/control_commands.h"
 #include "model/core/error.h"
+#include "platform/abrupt_exit.h"
 #include "platform/app_paths.h"
 #include "platform/bounded_lock.h"
 #include "platform/desktop_state.h"
@@ -63,6 +64,7 @@ TFrmMain::TFrmMain(CorvanaFolders folders, std::unique_ptr<UserPrompts> prompts)
   setWindowTitle("FrmMain");
   setWindowState(Qt::WindowMinimized);
   RunReportingErrors([this] { WatchCloseRequests(); });
+  WatchForTheDisplayGoingAway();
   RunReportingErrors([this] { BindMessagePort(); });
   // The timer and the tray icon belong to the window itself and exist before FormCreate runs.
   RunReportingErrors([this] { CreateWatchTimer(); });
@@ -86,6 +88,20 @@ void TFrmMain::WatchCloseRequests() {
   // The session manager asks at log-off; ending then lets the shut-down steps run.
   connect(qApp, &QGuiApplication::commitDataRequest, this,
           Guarded([this](QSessionManager&) { FormCloseQuery(); }));
+}
+
+// Qt's X11 platform (and Xlib) end the process with exit() when the X server goes away, from
+// inside the event loop or an X call. The steps of shut-down that need no X server still run then;
+// putting the wallpaper back needs the desktop, and its record stays for the next start.
+void TFrmMain::WatchForTheDisplayGoingAway() {
+  displayGone_ = std::make_unique<AbruptExitHook>([this] { EndWithoutDisplay(); });
+}
+
+void TFrmMain::EndWithoutDisplay() {
+  DebugLog("the display went away: saving what needs no desktop");
+  LogBoxesInsteadOfShowing();
+  LimitLockWaitsUntil(std::chrono::steady_clock::now() + kShutdownLockWaits);
+  if (session_) session_->ShutdownWithoutDesktop(kShutdownCompositionWait);
 }
 
 void TFrmMain::BindMessagePort() {

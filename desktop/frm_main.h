@@ -25,6 +25,7 @@ class QTimer;
 
 namespace pictaro {
 
+class AbruptExitHook;
 class MessagePortReceiver;
 class ShutdownGuard;
 class TFrmImgShow;
@@ -80,6 +81,8 @@ class TFrmMain : public QWidget {
   void FormDestroy();
   void BindMessagePort();
   void WatchCloseRequests();
+  void WatchForTheDisplayGoingAway();
+  void EndWithoutDisplay();
   void ReadPortMessages();
   void DispatchPortMessage(const PortMessage& message, const PortSender& sender);
   std::unique_ptr<CorvanaSession> MakeSession();
@@ -153,6 +156,8 @@ class TFrmMain : public QWidget {
   QTimer* t_watch = nullptr;
   SystemClock clock_;
   std::unique_ptr<CorvanaSession> session_;
+  // After the session: disarmed before the session goes.
+  std::unique_ptr<AbruptExitHook> displayGone_;
   // The photo viewer, made by CreateViewer; its deleter lives with the desktop click.
   struct FrmImgShowDeleter {
     void operator()(TFrmImgShow* viewer) const;

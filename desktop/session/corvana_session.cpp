@@ -358,12 +358,27 @@ void CorvanaSession::ShutdownStep(const char* what, const std::function<void()>&
   }
 }
 
-bool CorvanaSession::Shutdown(std::chrono::milliseconds wait) {
-  if (shutDown_) return worker_.WaitForWork(std::chrono::milliseconds(0));
+bool CorvanaSession::StopCompositions(std::chrono::milliseconds wait) {
   shutDown_ = true;
   Supersede();
   const bool workEnded = worker_.WaitForWork(wait);
   if (!workEnded) DebugNote("shut-down: a composition still runs; not waiting for it");
+  return workEnded;
+}
+
+// Also when the display goes away in the middle of Shutdown (restoring a bare X11 desktop):
+// the lists are then saved here, once.
+bool CorvanaSession::ShutdownWithoutDesktop(std::chrono::milliseconds wait) {
+  const bool workEnded =
+      shutDown_ ? worker_.WaitForWork(std::chrono::milliseconds(0)) : StopCompositions(wait);
+  if (!listsSaved_) ShutdownStep("saving the photo lists", [this] { SavePhotoLists(); });
+  DebugNote("shut down without the desktop");
+  return workEnded;
+}
+
+bool CorvanaSession::Shutdown(std::chrono::milliseconds wait) {
+  if (shutDown_) return worker_.WaitForWork(std::chrono::milliseconds(0));
+  const bool workEnded = StopCompositions(wait);
   // Without the album operations the album was never installed: nothing to put back.
   if (album_) ShutdownStep("restoring the wallpaper", [this] { album_->RestoreOriginalWallpaper(); });
   ShutdownStep("removing the mouse hook", [this] {
@@ -379,6 +394,7 @@ bool CorvanaSession::Shutdown(std::chrono::milliseconds wait) {
 
 void CorvanaSession::SavePhotoLists() {
   if (photosLib_ && photoListsLoaded_) photosLib_->SaveLists();
+  listsSaved_ = true;
 }
 
 }  // namespace pictaro

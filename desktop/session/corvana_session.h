@@ -101,6 +101,11 @@ class CorvanaSession {
   // when an earlier one failed; failures go to the report. False when the composition's work was
   // still running at the end of the wait (the process must then end without waiting for it).
   bool Shutdown(std::chrono::milliseconds wait = std::chrono::seconds(2));
+  // The display went away: the steps of Shutdown that need no desktop. The running composition
+  // is cancelled and waited for at most `wait`, and the lists are saved. The desktop is left as
+  // it is and the record of the user's desktop stays, so the next start puts it back. Returns
+  // what Shutdown returns.
+  bool ShutdownWithoutDesktop(std::chrono::milliseconds wait);
 
   // Whether no composition runs or waits.
   bool Idle() const { return !worker_.Busy() && !pending_; }
@@ -149,6 +154,9 @@ class CorvanaSession {
                 const std::shared_ptr<const CompositionOutcome>& outcome, const CompositionRequest& request,
                 const std::optional<CompositionRequest>& followUp, std::uint64_t generation);
   void ReportFor(const CompositionRequest& request, const std::string& error);
+  // The first steps of every shut-down: nothing new starts and the running composition is
+  // cancelled and waited for at most `wait`; false when it still runs.
+  bool StopCompositions(std::chrono::milliseconds wait);
   // Runs one shut-down step; its failure goes to the report and the next step still runs.
   void ShutdownStep(const char* what, const std::function<void()>& step);
 
@@ -157,6 +165,7 @@ class CorvanaSession {
   std::unique_ptr<TAlbums> albums_;
   std::unique_ptr<TPhotosLib> photosLib_;
   bool photoListsLoaded_ = false;
+  bool listsSaved_ = false;  // by a shut-down
   std::unique_ptr<TWallpaperLib> wallpaperLib_;
   std::string wallpaperFile_;
   std::string albumFile_;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Corvana on a real X server against faults from outside: the settings file's lock held by another
-# process (a message and SIGTERM are still handled within seconds), and sessions killed with
-# SIGKILL after drawing photos (the used list keeps the cycle).
+# process (a message and SIGTERM are still handled within seconds), sessions killed with SIGKILL
+# after drawing photos (the used list keeps the cycle), and the X server killed under a running
+# Corvana (it saves its lists and ends at once).
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -72,5 +73,29 @@ for session in 1 2; do
 done
 duplicates=$(tr -d '\r' <"$lists/photosused.lis" | sort | uniq -d)
 [ -z "$duplicates" ] || fail "photos repeated across killed sessions: $duplicates"
+
+# --- the X server killed under Corvana: the lists are saved and Corvana ends promptly ----------
+# Qt ends the process itself when its X connection breaks; the pool and the used list must still
+# be written, together holding every photo once, with this session's draws in the used list.
+rm -f "$lists/photos.lis" "$lists/photosused.lis"
+start_corvana xkilled
+"$post" 1929 "$(current_layout)" 0 || fail "WM_LAYOUTSAVED was not posted"
+wait_for 50 grep -q "layout $(current_layout) saved; redrawing" "$work/xkilled.log" ||
+  fail "the session did not redraw before the X server was killed"
+wait_for 50 sh -c "[ \$(grep -c 'photo drawn' '$work/xkilled.log') -ge 10 ]" ||
+  fail "the redraw drew no photos"
+kill -KILL "$xvfb_pid"
+wait_for 50 ended "$corvana_pid" || fail "Corvana still runs 5 s after its X server was killed"
+wait "$corvana_pid"; status=$?
+[ "$status" -eq 1 ] || fail "Corvana ended with status $status after its X server was killed"
+grep -q "shut down without the desktop" "$work/xkilled.log" ||
+  fail "the shut-down steps that need no X server did not run"
+[ -f "$lists/photos.lis" ] || fail "the pool list was not saved when the X server went away"
+drawn=$(sed -n 's/.*photo drawn: //p' "$work/xkilled.log" | sort)
+used=$(tr -d '\r' <"$lists/photosused.lis" | grep . | sort)
+[ "$drawn" = "$used" ] || fail "the used list does not hold exactly the session's draws: $used"
+every=$(cat "$lists/photos.lis" "$lists/photosused.lis" | tr -d '\r' | grep . | sort)
+[ "$every" = "$(ls "$work"/photos/*.png | sort)" ] ||
+  fail "the pool and used lists do not hold every photo exactly once"
 
 echo "PASS"

@@ -80,9 +80,10 @@ make_program_folder_read_only() {
 }
 
 # An Xvfb of 1280 x 800 (or the size $1, "WxH") on a free display, kept across its clients
-# (-noreset); sets DISPLAY.
+# (-noreset); sets DISPLAY and xvfb_pid.
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 "${1:-1280x800}x24" -noreset 3>"$work/display" 2>"$work/xvfb.err" &
+  xvfb_pid=$!
   wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$work/display")"
 }

@@ -179,6 +179,23 @@ TEST_F(CorvanaSessionTest, ShutdownWhileComposingRestoresTheWallpaperAndSavesThe
   EXPECT_EQ(w.Desktop(), w.userWallpaper + " 2 0");
 }
 
+// The X server went away: the lists are saved, the desktop is not touched (putting the user's
+// wallpaper back needs it), and nothing is installed afterwards.
+TEST_F(CorvanaSessionTest, ShutdownWithoutTheDesktopSavesTheListsAndLeavesTheDesktop) {
+  StartSettled();
+  Install();
+  std::filesystem::remove(w.program() + "photos.lis");
+  std::filesystem::remove(w.program() + "photosused.lis");
+  w.session->ChangePhotos();
+  EXPECT_TRUE(w.session->ShutdownWithoutDesktop(std::chrono::seconds(2)));
+  EXPECT_TRUE(std::filesystem::exists(w.program() + "photos.lis"));
+  EXPECT_TRUE(std::filesystem::exists(w.program() + "photosused.lis"));
+  EXPECT_EQ(w.Desktop(), w.AlbumWallpaper());
+  w.queue.RunUntil([] { return false; }, std::chrono::milliseconds(200));
+  EXPECT_EQ(w.Desktop(), w.AlbumWallpaper());
+  EXPECT_TRUE(w.reports.empty()) << w.reports.front();
+}
+
 // An album that cannot be written is reported with the error the synchronous path raises, once
 // for the tick that found the change due, and the wallpaper is not touched.
 TEST_F(CorvanaSessionTest, FailedAlbumWriteIsReportedAsTheSynchronousPathRaisesIt) {
