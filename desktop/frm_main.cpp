@@ -4,6 +4,7 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <csignal>
 
 #include <QGuiApplication>
@@ -35,6 +36,9 @@ namespace {
 // Port messages handled per wakeup. The notifier fires again while more are pending, so a flood
 // is worked off in slices with timer ticks and menu events in between.
 constexpr std::size_t kPortMessagesPerWakeup = 64;
+
+// How often the port's socket file is looked for.
+constexpr int kPortCheckMs = 1000;
 
 // More render threads than this would cost memory (one decoded photo row each) for little gain
 // on the handful of slots a layout has.
@@ -105,13 +109,39 @@ void TFrmMain::EndWithoutDisplay() {
 }
 
 void TFrmMain::BindMessagePort() {
-  port_ = std::make_unique<MessagePortReceiver>(folders_.runtime, kCorvanaPortName, true);
-  portNotifier_ = new QSocketNotifier(port_->fd(), QSocketNotifier::Read, this);
+  if (portCheck_ == nullptr) {
+    portCheck_ = new QTimer(this);
+    portCheck_->setInterval(kPortCheckMs);
+    connect(portCheck_, &QTimer::timeout, this, Guarded([this] { KeepMessagePortBound(); }));
+    portCheck_->start();
+  }
+  auto port = std::make_unique<MessagePortReceiver>(folders_.runtime, kCorvanaPortName, true);
+  delete portNotifier_;
+  portNotifier_ = new QSocketNotifier(port->fd(), QSocketNotifier::Read, this);
   connect(portNotifier_, &QSocketNotifier::activated, this, Guarded([this] { ReadPortMessages(); }));
+  port_ = std::move(port);
   DebugLog("message port " + port_->path());
 }
 
+// A clean-up that empties the runtime folder (a /tmp cleaner does that to the fallback folder)
+// removes the port's socket file, and Tessaly and the command line would no longer reach this
+// instance. The port is then bound again, with its sender checks; this instance holds the lock,
+// so it may. A port that could not be bound at start-up is tried again the same way.
+void TFrmMain::KeepMessagePortBound() {
+  if (port_ && port_->StillInPlace()) return;
+  try {
+    if (port_) ReadPortMessages();  // what reached the old socket
+    MakePrivateFolder(folders_.runtime);
+    BindMessagePort();
+    portProblem_.clear();
+  } catch (const Error& error) {
+    if (portProblem_ != error.what()) DebugLog(std::string("message port: ") + error.what());
+    portProblem_ = error.what();
+  }
+}
+
 void TFrmMain::ReadPortMessages() {
+  if (!port_) return;
   for (const ReceivedPortMessage& received : port_->ReadPendingFrom(kPortMessagesPerWakeup)) {
     // One failing message must not cost the ones read with it.
     RunReportingErrors([&] { DispatchPortMessage(received.message, received.sender); });

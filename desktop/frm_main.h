@@ -80,6 +80,7 @@ class TFrmMain : public QWidget {
   void FormCreate();
   void FormDestroy();
   void BindMessagePort();
+  void KeepMessagePortBound();
   void WatchCloseRequests();
   void WatchForTheDisplayGoingAway();
   void EndWithoutDisplay();
@@ -148,6 +149,8 @@ class TFrmMain : public QWidget {
   CorvanaFolders folders_;
   std::unique_ptr<MessagePortReceiver> port_;
   QSocketNotifier* portNotifier_ = nullptr;
+  QTimer* portCheck_ = nullptr;
+  std::string portProblem_;  // why the port could not be bound again, logged once
   std::unique_ptr<ShutdownGuard> shutdownGuard_;
   QSocketNotifier* signalNotifier_ = nullptr;
   bool startupComplete_ = false;

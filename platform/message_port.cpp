@@ -210,11 +210,13 @@ MessagePortReceiver::MessagePortReceiver(const std::string& folder, const std::s
 MessagePortReceiver::~MessagePortReceiver() {
   close(fd_);
   // A later instance may already have replaced our file with its own; leave that one alone.
+  if (StillInPlace()) unlink(path_.c_str());
+}
+
+bool MessagePortReceiver::StillInPlace() const {
   struct stat current {};
-  if (lstat(path_.c_str(), &current) == 0 && current.st_ino == boundInode_ &&
-      current.st_dev == boundDevice_) {
-    unlink(path_.c_str());
-  }
+  return lstat(path_.c_str(), &current) == 0 && current.st_ino == boundInode_ &&
+         current.st_dev == boundDevice_;
 }
 
 std::vector<PortMessage> MessagePortReceiver::ReadPending(std::size_t maxDatagrams) {

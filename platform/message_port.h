@@ -85,6 +85,11 @@ class MessagePortReceiver {
   int fd() const { return fd_; }
   const std::string& path() const { return path_; }
 
+  // Whether the socket file this receiver bound is still at path(). A clean-up that empties the
+  // runtime folder removes it: senders then no longer find the port, though the socket itself
+  // still works (a new receiver must be bound).
+  bool StillInPlace() const;
+
   // Reads at most `maxDatagrams` pending datagrams without waiting and returns the accepted
   // messages in arrival order. Datagrams of another size or from another user are read and
   // dropped; they count against the limit, so a flood cannot hold the caller for long. When the

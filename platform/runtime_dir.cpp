@@ -39,17 +39,21 @@ std::string RuntimeDirFrom(const char* xdgRuntimeDir, const std::string& fallbac
   }
   const std::string fallback =
       StripTrailingSlashes(fallbackParent) + "/pictaro-" + std::to_string(geteuid());
-  if (mkdir(fallback.c_str(), 0700) == 0) {
-    // The umask may have taken bits away; the folder is ours, so set the mode it needs.
-    chmod(fallback.c_str(), 0700);
-  } else if (errno != EEXIST) {
-    throw Error("Cannot create the runtime folder " + fallback + ": " + std::strerror(errno));
-  }
-  const std::string problem = PrivacyProblem(fallback);
-  if (!problem.empty()) {
-    throw Error("The runtime folder " + fallback + " is not safe to use: " + problem);
-  }
+  MakePrivateFolder(fallback);
   return fallback;
+}
+
+void MakePrivateFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0700) == 0) {
+    // The umask may have taken bits away; the folder is ours, so set the mode it needs.
+    chmod(path.c_str(), 0700);
+  } else if (errno != EEXIST) {
+    throw Error("Cannot create the runtime folder " + path + ": " + std::strerror(errno));
+  }
+  const std::string problem = PrivacyProblem(path);
+  if (!problem.empty()) {
+    throw Error("The runtime folder " + path + " is not safe to use: " + problem);
+  }
 }
 
 std::string RuntimeDir() { return RuntimeDirFrom(std::getenv("XDG_RUNTIME_DIR"), "/tmp"); }

@@ -14,6 +14,10 @@ std::string RuntimeDir();
 // `fallbackParent` + "/pictaro-" + the user id.
 std::string RuntimeDirFrom(const char* xdgRuntimeDir, const std::string& fallbackParent);
 
+// Makes folder `path` with mode 0700 when it is missing. Throws Error when it cannot be made or
+// is not private (see IsPrivateFolder).
+void MakePrivateFolder(const std::string& path);
+
 // True when `path` itself (links are not followed) is a folder owned by the effective user with
 // mode exactly 0700.
 bool IsPrivateFolder(const std::string& path);

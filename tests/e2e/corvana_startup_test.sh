@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Corvana on a real X server: first start installs the settings, a second start says
 # "Pictaro is running!" and leaves the first alone, also after a clean-up emptied the runtime
-# folder, both port messages arrive, SIGTERM ends it cleanly, and a lock left by a killed
-# process does not block the next start.
+# folder (whose port the first binds again), both port messages arrive, SIGTERM ends it cleanly,
+# and a lock left by a killed process does not block the next start.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -80,6 +80,19 @@ xdotool windowfocus --sync "$box" key Return
 wait_for 100 ended "$emptied" || fail "the start after the clean-up did not end after OK"
 grep -q "start-up complete" "$work/emptied.log" && fail "the start after the clean-up ran"
 kill -0 "$first" 2>/dev/null || fail "the first instance died"
+
+# --- ... and the running instance binds its port again: the command line and Tessaly reach it --
+status_answers() { "$work/app/Corvana" --status >"$work/status.out" 2>&1; }
+wait_for 50 status_answers || fail "Corvana --status got no answer after the clean-up: $(cat "$work/status.out")"
+grep -q "^layout: $current " "$work/status.out" || fail "Corvana --status after the clean-up: $(cat "$work/status.out")"
+"$post" 1929 "$current" 0 || fail "WM_LAYOUTSAVED was not posted after the clean-up"
+wait_for 50 [ "$(grep -c "layout $current saved; redrawing the album" "$work/first.log")" -ge 2 ] ||
+  fail "WM_LAYOUTSAVED after the clean-up was not handled"
+# The folder itself removed: made again (private) with the port in it.
+rm -rf "${XDG_RUNTIME_DIR:?}"
+wait_for 50 test -S "$XDG_RUNTIME_DIR/pictarowin01" || fail "the removed runtime folder was not made again"
+[ "$(stat -c %a "$XDG_RUNTIME_DIR")" = 700 ] || fail "the runtime folder was made again with mode $(stat -c %a "$XDG_RUNTIME_DIR")"
+status_answers || fail "Corvana --status got no answer after the folder was removed: $(cat "$work/status.out")"
 
 # --- SIGTERM is a close request: clean shut-down, status 0 -------------------------------------
 kill -TERM "$first"

@@ -118,6 +118,25 @@ TEST(MessagePort, AnEndingReceiverLeavesItsSuccessorsSocketAlone) {
   EXPECT_EQ(successor.ReadPending(10).size(), 1u);
 }
 
+// A clean-up that empties the folder takes the port from senders; the receiver sees that, and a
+// receiver bound again in its place is reached.
+TEST(MessagePort, AReceiverKnowsWhenItsSocketFileIsGone) {
+  ScratchFolder folder;
+  MessagePortReceiver receiver(folder.path(), kCorvanaPortName, true);
+  EXPECT_TRUE(receiver.StillInPlace());
+  ASSERT_EQ(unlink(receiver.path().c_str()), 0);
+  EXPECT_FALSE(receiver.StillInPlace());
+  EXPECT_FALSE(PostPortMessageTo(folder.path(), kCorvanaPortName, {WM_LAYOUTSAVED, 4, 0}));
+  // Another socket under the name is not this receiver's either.
+  LeaveStaleSocket(receiver.path());
+  EXPECT_FALSE(receiver.StillInPlace());
+
+  MessagePortReceiver again(folder.path(), kCorvanaPortName, true);
+  EXPECT_TRUE(again.StillInPlace());
+  EXPECT_TRUE(PostPortMessageTo(folder.path(), kCorvanaPortName, {WM_LAYOUTSAVED, 5, 0}));
+  EXPECT_EQ(again.ReadPending(10), (std::vector<PortMessage>{{WM_LAYOUTSAVED, 5, 0}}));
+}
+
 TEST(MessagePort, AnEndingReceiverRemovesItsSocketFile) {
   ScratchFolder folder;
   std::string path;
