@@ -17,21 +17,13 @@ done
 set +e
 source "$root/tests/e2e/lib.sh"
 make_work_folder bench-flood
-make_private_user "$work/photos" "$work/pictures"
+make_private_user
 unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP WAYLAND_DISPLAY PICTARO_DESKTOP_BACKEND
 # The debug log names every photo drawn: six per composition.
 export PICTARO_DEBUG=1 PICTARO_TEST_NO_MODAL=1
 corvana="$work/app/Corvana"
 
-convert -size 4000x3000 gradient:red-yellow "PNG24:$work/photos/a.png"
-convert -size 4000x3000 gradient:green-blue "PNG24:$work/photos/b.png"
-convert -size 3000x4000 gradient:white-black "PNG24:$work/photos/c.png"
-printf '%s\r\n' "$work/photos" >"$lists/dirs.lis"
-convert -size 1280x800 xc:'#808080' "PNG24:$work/pictures/original.png"
-write_layout_list Flood
-write_layout 1 - - "310 0 300 220" "620 0 300 220" "930 0 300 220" \
-  "310 230 300 220" "620 230 300 220" "930 230 300 220"
-write_registry "$work/pictures/original.png" 2 0 '"AddShadow"=dword:00000001' '"AutoChange"=dword:00000000'
+write_slow_album
 
 start_xvfb
 "$corvana" 2>"$work/corvana.log" &

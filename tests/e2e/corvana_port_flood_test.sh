@@ -14,23 +14,14 @@ flood_count=10000
 require_tools Xvfb convert
 require_built "$app_dir/Corvana" "$flood"
 make_work_folder flood
-make_private_user "$work/photos" "$work/pictures"
+make_private_user
 unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP WAYLAND_DISPLAY PICTARO_DESKTOP_BACKEND
 export PICTARO_DEBUG=1 PICTARO_TEST_NO_MODAL=1
 corvana="$work/app/Corvana"
 
-# Photos decoded whole (PNG), six slots: a composition takes far longer than the flood.
-convert -size 4000x3000 gradient:red-yellow "PNG24:$work/photos/a.png"
-convert -size 4000x3000 gradient:green-blue "PNG24:$work/photos/b.png"
-convert -size 3000x4000 gradient:white-black "PNG24:$work/photos/c.png"
-printf '%s\r\n' "$work/photos" >"$lists/dirs.lis"
-original="$work/pictures/original.png"
-convert -size 1280x800 xc:'#808080' "PNG24:$original"
+# A composition takes far longer than the flood.
+write_slow_album
 slots=6
-write_layout_list Flood
-write_layout 1 - - "310 0 300 220" "620 0 300 220" "930 0 300 220" \
-  "310 230 300 220" "620 230 300 220" "930 230 300 220"
-write_registry "$original" 2 0 '"AddShadow"=dword:00000001' '"AutoChange"=dword:00000000'
 
 start_xvfb
 "$corvana" 2>"$work/corvana.log" &

@@ -154,6 +154,23 @@ write_registry() {
   } >"$registry"
 }
 
+# An album whose compositions take a while: three 12-megapixel PNG photos (decoded whole) in
+# "$work/photos", the photo folder list, a grey original wallpaper, one layout of six shadowed
+# slots and no automatic change.
+write_slow_album() {
+  mkdir -p "$work/photos" "$work/pictures"
+  convert -size 4000x3000 gradient:red-yellow "PNG24:$work/photos/a.png"
+  convert -size 4000x3000 gradient:green-blue "PNG24:$work/photos/b.png"
+  convert -size 3000x4000 gradient:white-black "PNG24:$work/photos/c.png"
+  printf '%s\r\n' "$work/photos" >"$lists/dirs.lis"
+  convert -size 1280x800 xc:'#808080' "PNG24:$work/pictures/original.png"
+  write_layout_list Slow
+  write_layout 1 - - "310 0 300 220" "620 0 300 220" "930 0 300 220" \
+    "310 230 300 220" "620 230 300 220" "930 230 300 220"
+  write_registry "$work/pictures/original.png" 2 0 '"AddShadow"=dword:00000001' \
+    '"AutoChange"=dword:00000000'
+}
+
 # Starts Corvana $1 times through the script's own start_corvana (given the word "killed"; it
 # sets corvana_pid) and kills each run with SIGKILL at a random moment of its first second, or
 # of its second one: before and after the album reached the desktop.
