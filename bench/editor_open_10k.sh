@@ -6,6 +6,7 @@
 # Two layouts: "same" (four box sizes, frames in turn) and "distinct" (nearly every slot has a
 # box of its own). The peak memory is that of the child process (/usr/bin/time).
 #   bash bench/editor_open_10k.sh [BUILD_DIR] [same|distinct ...]
+# PICTARO_BENCH_SLOTS=N writes N slots instead (for profiling).
 # PICTARO_BENCH_SCREEN=3840x2160 and PICTARO_BENCH_DPI=192 give a 4K screen at 200 %.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -40,7 +41,7 @@ printf '[HKEY_CURRENT_USER\\Software\\Pictaro]\n"AlbumsPath"="%s"\n"OriginalWp"=
   "$albums" "$build/app/Wallpaper/dawn.jpg" >"$XDG_CONFIG_HOME/Pictaro/registry.reg"
 
 for kind in "${kinds[@]}"; do
-  "$driver" write-layout "$albums" 10000 "$kind"
+  "$driver" write-layout "$albums" "${PICTARO_BENCH_SLOTS:-10000}" "$kind"
   echo "== $kind: load before $(cut -d' ' -f1-3 /proc/loadavg)"
   /usr/bin/time -f "child: wall %e s, user %U s, sys %S s, max RSS %M KB" \
     "$driver" open "$build/app/" 2>&1 | grep -v '^QStandardPaths'

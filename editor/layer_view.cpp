@@ -80,6 +80,7 @@ void LayerView::Refresh() {
       ++it;
     }
   }
+  std::erase_if(pixmaps_, [](const auto& entry) { return entry.second.picture.expired(); });
   const EditorLayer& background = Layers().Layer(0);
   scene_->setSceneRect(0, 0, std::max(background.EffectiveWidth(), 1),
                        std::max(background.EffectiveHeight(), 1));
@@ -101,7 +102,7 @@ void LayerView::SyncItem(int index, Shown& shown) {
       // Masked layers are small previews: the model cuts them at their shown size.
       shown.original = QPixmap::fromImage(ToQImage(Layers().ShownBitmap(index)));
     } else {
-      shown.original = QPixmap::fromImage(ToQImage(layer.bitmap));
+      shown.original = PixmapOf(layer.bitmap);
     }
   }
   if (shown.scaledTo != size) {
@@ -115,6 +116,14 @@ void LayerView::SyncItem(int index, Shown& shown) {
   }
   shown.item->setTransform(QTransform());
   PlaceItem(index, shown);
+}
+
+QPixmap LayerView::PixmapOf(const SharedBitmap& bitmap) {
+  const std::shared_ptr<const Bitmap> picture = bitmap.Owner();
+  SharedPixmap& cached = pixmaps_[picture.get()];
+  // A stale entry may name a picture that was freed and whose address was given to another.
+  if (cached.picture.lock() != picture) cached = {picture, QPixmap::fromImage(ToQImage(*picture))};
+  return cached.pixmap;
 }
 
 void LayerView::PlaceItem(int index, Shown& shown) {

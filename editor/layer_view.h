@@ -7,10 +7,12 @@
 // The view redraws whenever the model announces a change.
 //
 // Each layer is one scene item whose pixmap is made once per pixel change and size, so moving one
-// slot over a full-screen background repaints only what it uncovers.
+// slot over a full-screen background repaints only what it uncovers. Layers that share one
+// picture (look-alike slots) share one pixmap.
 #include <QGraphicsView>
 #include <QPixmap>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "editor/layers/grips.h"
@@ -78,6 +80,8 @@ class LayerView : public QGraphicsView {
   enum class Drag { kNone, kMove, kResize, kRotate };
 
   void SyncItem(int index, Shown& shown);
+  // The pixmap of a layer's own picture, made once for every layer that shares the picture.
+  QPixmap PixmapOf(const SharedBitmap& bitmap);
   void PlaceItem(int index, Shown& shown);
   void UpdateSelection();
   void ShowHint(const QString& text, QPointF near);
@@ -89,6 +93,11 @@ class LayerView : public QGraphicsView {
   LayerModel model_;
   QGraphicsScene* scene_;
   std::unordered_map<std::uint64_t, Shown> shown_;
+  struct SharedPixmap {
+    std::weak_ptr<const Bitmap> picture;  // expired: the entry is stale
+    QPixmap pixmap;
+  };
+  std::unordered_map<const Bitmap*, SharedPixmap> pixmaps_;
   QGraphicsItemGroup* selection_ = nullptr;
   QGraphicsRectItem* hintBox_ = nullptr;
   QGraphicsSimpleTextItem* hint_ = nullptr;

@@ -53,12 +53,22 @@ void LayerStack::SetCurrent(int index) {
 
 int LayerStack::Add() { return Insert(Count()); }
 
+int LayerStack::Add(SharedBitmap bitmap) {
+  EditorLayer layer = NewLayer();
+  layer.bitmap = std::move(bitmap);
+  Touch(layer);
+  layers_.push_back(std::move(layer));
+  current_ = Count() - 1;
+  return current_;
+}
+
 int LayerStack::Insert(int index) {
   if (index < 0 || index > Count()) return -1;
   EditorLayer layer = NewLayer();
   const Bitmap& model = Current().bitmap;
-  layer.bitmap.allocate(model.width(), model.height());
-  FillColour(layer.bitmap, background_);
+  Bitmap& blank = layer.bitmap.Edit();
+  blank.allocate(model.width(), model.height());
+  FillColour(blank, background_);
   Touch(layer);
   layers_.insert(layers_.begin() + index, std::move(layer));
   current_ = index;
@@ -204,7 +214,7 @@ void LayerStack::Merge(int a, int b) {
     // The mask works in the upper layer's own coordinates, whatever its position says.
     mask.Left = upper.Left;
     mask.Top = upper.Top;
-    mask.Bitmap.assign(layers_[maskIndex].bitmap);
+    mask.Bitmap.assign(layers_[maskIndex].bitmap.get());
   }
 
   const bool crop = lowerIndex > 0;
@@ -216,7 +226,7 @@ void LayerStack::Merge(int a, int b) {
   result.top = crop ? std::min(lower.Top, upper.Top) : 0;
   result.displayWidth = 0;
   result.displayHeight = 0;
-  result.bitmap = std::move(merged);
+  result.bitmap = SharedBitmap(std::move(merged));
   Touch(result);
   const int removed = maskIndex >= 0 ? 2 : 1;
   layers_.erase(layers_.begin() + upperIndex, layers_.begin() + upperIndex + removed);
@@ -254,7 +264,7 @@ Bitmap LayerStack::ShownBitmap(int index) const {
   const int maskIndex = MaskOf(index);
   if (maskIndex < 0 || shown.empty()) return shown;
   Bitmap mask;
-  mask.assign(layers_[maskIndex].bitmap);
+  mask.assign(layers_[maskIndex].bitmap.get());
   ConvertToGrey8(mask);
   ConvertToColour24(shown);
   shown.ensureAlpha();

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "editor/layers/shared_bitmap.h"
 #include "model/core/bitmap.h"
 
 namespace pictaro {
 
 struct EditorLayer {
-  Bitmap bitmap;
+  // Shared with other layers that show the same picture until one of them changes it.
+  SharedBitmap bitmap;
   std::int32_t left = 0;
   std::int32_t top = 0;
   // 0 means the bitmap's own width or height; otherwise the bitmap is shown scaled to this size.
@@ -64,6 +66,8 @@ class LayerStack {
   // Appends an opaque layer of the current layer's bitmap size in the background colour, makes
   // it current and returns its index.
   int Add();
+  // Appends a layer showing `bitmap` (shared, not copied), makes it current and returns its index.
+  int Add(SharedBitmap bitmap);
   // The same layer put at `index` (0..Count()), before the one that was there; made current.
   // Returns `index`, or -1 (nothing done) when out of range.
   int Insert(int index);
@@ -94,11 +98,11 @@ class LayerStack {
   void SetName(int index, std::string name);
   // Replaces the bitmap (alpha plane included).
   void SetBitmap(int index, const Bitmap& bitmap);
-  // Lets `edit` change the bitmap in place and counts the change.
+  // Lets `edit` change the bitmap in place (a picture of the layer's own) and counts the change.
   template <typename Edit>
   void EditBitmap(int index, Edit&& edit) {
     EditorLayer& layer = layers_.at(index);
-    edit(layer.bitmap);
+    edit(layer.bitmap.Edit());
     layer.revision = ++revisions_;
   }
 

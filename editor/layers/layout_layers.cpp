@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "model/core/file_io.h"
@@ -45,15 +47,22 @@ void DrawBackground(LayerStack& layers, const std::string& file, std::uint32_t c
 
 void LoadLayoutLayers(LayerStack& layers, const TLayersInfo& layout, const std::string& photoFile,
                       const std::string& programFolder, ScreenSize screen) {
+  // Slots of one frame and box show the same picture: it is rendered once and shared, so a
+  // layout of thousands of look-alike slots costs a few renderings.
+  using Look = std::tuple<std::string, std::int32_t, std::int32_t>;
+  std::map<Look, SharedBitmap> rendered;
   for (const LayoutSlot& slot : layout.Slots()) {
     const ScreenBox box = slot.Box(screen.width);
-    const int index = layers.Add();
+    auto [look, isNew] = rendered.try_emplace(Look{slot.fn, box.width, box.height});
+    if (isNew) {
+      RenderFramedPhoto(photoFile, programFolder + slot.fn, box.width, box.height,
+                        look->second.Edit(), false);
+    }
+    // A slot that could not be rendered keeps what a new layer gets.
+    const int index = look->second.empty() ? layers.Add() : layers.Add(look->second);
     layers.SetName(index, slot.fn);
     layers.SetPosition(index, box.left, box.top);
     layers.SetAngle(index, slot.rot);
-    layers.EditBitmap(index, [&](Bitmap& bitmap) {
-      RenderFramedPhoto(photoFile, programFolder + slot.fn, box.width, box.height, bitmap, false);
-    });
   }
   layers.SetCurrent(layers.Count() - 1);
 }

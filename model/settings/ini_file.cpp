@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 
 #include "model/core/debug_trace.h"
 #include "model/core/error.h"
@@ -25,6 +26,10 @@ struct IniFile::Document {
   // Why the file, which exists, could not be read (or is too large, or damaged UTF-16): reads
   // then see an empty file, and a write is refused, as it would replace content never seen.
   std::string unreadable;
+  // The first header line of every section by its name in lower case, made when a section is
+  // first looked for and dropped when lines move, so that the thousands of look-ups of a big
+  // layout's read or save do not each scan the whole file.
+  mutable std::optional<std::unordered_map<std::string, std::size_t>> sectionLines;
 };
 
 namespace {
@@ -94,17 +99,26 @@ struct Range {
   std::size_t end;
 };
 
-std::optional<Range> FindSection(const Document& doc, std::string_view section) {
-  section = TrimBlanks(section);
-  const std::size_t count = doc.lines.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto name = SectionName(doc.lines[i].text);
-    if (!name || !EqualsNoCase(*name, section)) continue;
-    std::size_t end = i + 1;
-    while (end < count && !SectionName(doc.lines[end].text)) ++end;
-    return Range{i, end};
+const std::unordered_map<std::string, std::size_t>& SectionLines(const Document& doc) {
+  if (!doc.sectionLines) {
+    doc.sectionLines.emplace();
+    for (std::size_t i = 0; i < doc.lines.size(); ++i) {
+      if (const auto name = SectionName(doc.lines[i].text)) {
+        doc.sectionLines->try_emplace(AsciiLowerCopy(*name), i);  // the first one counts
+      }
+    }
   }
-  return std::nullopt;
+  return *doc.sectionLines;
+}
+
+std::optional<Range> FindSection(const Document& doc, std::string_view section) {
+  const auto& sections = SectionLines(doc);
+  const auto found = sections.find(AsciiLowerCopy(TrimBlanks(section)));
+  if (found == sections.end()) return std::nullopt;
+  const std::size_t begin = found->second;
+  std::size_t end = begin + 1;
+  while (end < doc.lines.size() && !SectionName(doc.lines[end].text)) ++end;
+  return Range{begin, end};
 }
 
 // Index of the first key line named `key` inside the section.
@@ -177,6 +191,11 @@ std::string NewLineEnd(const Document& doc) {
 void Insert(Document& doc, std::size_t at, std::string text) {
   const std::string eol = NewLineEnd(doc);
   if (at > 0 && doc.lines[at - 1].eol.empty()) doc.lines[at - 1].eol = eol;
+  if (at < doc.lines.size()) {
+    doc.sectionLines.reset();  // the lines below move
+  } else if (const auto name = doc.sectionLines ? SectionName(text) : std::nullopt) {
+    doc.sectionLines->try_emplace(AsciiLowerCopy(*name), at);
+  }
   doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at), IniLine{std::move(text), eol});
 }
 
@@ -291,6 +310,7 @@ void IniFile::eraseSection(std::string_view section) {
     if (!range) return false;
     doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(range->begin),
                     doc.lines.begin() + static_cast<std::ptrdiff_t>(range->end));
+    doc.sectionLines.reset();
     return true;
   });
 }

@@ -366,5 +366,45 @@ TEST_F(IniFileTest, ReadOnlyBatchNeverWrites) {
   EXPECT_NE(::stat(Path().c_str(), &st), 0);
 }
 
+// Inside a batch the sections are found through an index of the one in-memory copy; edits that
+// move lines (a key put into an earlier section, a section erased, one appended, a name that
+// comes twice) must leave every later look-up where a fresh read of the file would look.
+TEST_F(IniFileTest, BatchFindsSectionsAsAFreshReadDoesAfterLinesMove) {
+  const std::string start = "[a]\r\nk=1\r\n[B]\r\nx=1\r\n[c]\r\ny=1\r\n[b]\r\nz=1\r\n";
+  const auto edit = [](IniFile& ini, std::vector<std::string>& seen) {
+    const auto look = [&] {
+      for (const char* section : {"a", "b", "c", "d"}) {
+        seen.push_back(ini.readString(section, "x", "-") + ini.readString(section, "y", "-") +
+                       ini.readString(section, "n", "-"));
+      }
+    };
+    look();
+    ini.writeString("a", "n", "1");  // lines below "a" move down
+    look();
+    ini.writeString("c", "n", "2");
+    ini.writeString("d", "x", "3");  // appended at the end
+    look();
+    ini.eraseSection("B");  // the first "b" goes; the second one is found now
+    look();
+    ini.writeString("b", "n", "4");
+    ini.writeString("D", "y", "5");
+    look();
+  };
+  std::vector<std::string> atOnce, batched;
+  {
+    IniFile ini = With(start);
+    edit(ini, atOnce);
+  }
+  const std::string written = ReadBytes(Path());
+  IniFile ini = With(start);
+  IniFile::Batch batch(ini);
+  edit(ini, batched);
+  batch.commit();
+  EXPECT_EQ(batched, atOnce);
+  EXPECT_EQ(ReadBytes(Path()), written);
+  EXPECT_EQ(written, "[a]\r\nk=1\r\nn=1\r\n[c]\r\ny=1\r\nn=2\r\n[b]\r\nz=1\r\nn=4\r\n"
+                     "[d]\r\nx=3\r\ny=5\r\n");
+}
+
 }  // namespace
 }  // namespace pictaro
