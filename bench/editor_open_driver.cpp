@@ -13,6 +13,8 @@
 //         loaded_ms   the window built and the layout loaded
 //         shown_ms    the first paint of the view done
 //         hwm_shown_mb  the peak resident memory at that moment (VmHWM)
+//         edit_ms     one edit on the open layout: a slot selected, moved by an arrow key (one
+//                     command), the move undone, each followed by the repaint it asks for
 //         close_ms    closing, saving included
 //         hwm_mb      the peak resident memory of the whole run
 #include <QApplication>
@@ -115,14 +117,29 @@ int Open(int argc, char** argv, const std::string& programFolder) {
   const double hwmShown = PeakResidentMb();
   window.View().viewport()->removeEventFilter(&paints);
   if (paints.count == 0) throw std::runtime_error("the view never painted");
+  const double editStart = clock.nsecsElapsed() / 1e6;
+  LayerModel& model = window.View().Model();
+  const int slot = model.Layers().Count() / 2;
+  const std::int32_t left = model.Layers().Layer(slot).left;
+  model.Select(slot);
+  QApplication::processEvents();
+  SlotGeometry moved = SlotGeometry::Of(model.Layers().Layer(slot));
+  moved.left += 1;
+  model.SetGeometry(slot, moved);
+  QApplication::processEvents();
+  model.Undo();
+  QApplication::processEvents();
+  const double edited = clock.nsecsElapsed() / 1e6;
+  if (model.Layers().Layer(slot).left != left) throw std::runtime_error("undo did not move back");
   const double closeStart = clock.nsecsElapsed() / 1e6;
   window.close();
   const double closed = clock.nsecsElapsed() / 1e6;
   std::printf("slots %d  screen %dx%d  dpr %.2f\n", slotCount,
               QGuiApplication::primaryScreen()->size().width(),
               QGuiApplication::primaryScreen()->size().height(), window.devicePixelRatioF());
-  std::printf("loaded_ms %.0f  shown_ms %.0f  hwm_shown_mb %.0f  close_ms %.0f  hwm_mb %.0f\n",
-              loaded, shown, hwmShown, closed - closeStart, PeakResidentMb());
+  std::printf(
+      "loaded_ms %.0f  shown_ms %.0f  hwm_shown_mb %.0f  edit_ms %.0f  close_ms %.0f  hwm_mb %.0f\n",
+      loaded, shown, hwmShown, edited - editStart, closed - closeStart, PeakResidentMb());
   return 0;
 }
 

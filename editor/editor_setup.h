@@ -12,6 +12,8 @@
 #include "editor/layers/layout_layers.h"
 #include "platform/message_port.h"
 
+class QScreen;
+
 namespace pictaro {
 
 class TRegConfig;
@@ -19,17 +21,25 @@ class TRegConfig;
 struct EditorSetup {
   std::string programFolder;  // with trailing "/"
   QStringList arguments;      // without the program name
+  // The primary screen in layout pixels: its device pixels divided by `scale`.
   ScreenSize screen;
+  // Device pixels per layout pixel as the desktop composes the album (2 at 200 %): the editor
+  // shows the layout at that size.
+  double scale = 1.0;
   // The desktop's background colour; asked of the desktop at start when not given.
   std::optional<std::uint32_t> desktopColour;
   std::function<std::unique_ptr<TRegConfig>()> openConfig;
   // Posts one message to Corvana; false when Corvana does not listen.
   std::function<bool(const PortMessage&)> postToCorvana;
 
-  // The running program's: ProgramFolder(), the application's arguments, the primary screen,
-  // the user's settings and Corvana's port.
+  // The running program's: ProgramFolder(), the application's arguments, the primary screen
+  // and the desktop's scale (DesktopScale), the user's settings and Corvana's port.
   static EditorSetup ForCurrentProcess();
 };
+
+// The scale the desktop composes the album at, found as Corvana finds it: Xft.dpi / 96 on an X
+// display, else the screen's device pixel ratio.
+double DesktopScale(const QScreen& screen);
 
 // The layout id of the command line: the first argument as a decimal integer, else `fallback`.
 int LayoutIdFromArguments(const QStringList& arguments, int fallback);

@@ -56,6 +56,7 @@ TFrmMain::TFrmMain(EditorSetup setup, QWidget* parent)
   resize(kRestoredWidth, kRestoredHeight);
   iev_main = new LayerView(this);
   iev_main->setObjectName("iev_main");
+  iev_main->SetDesktopScale(setup_.scale);
   setCentralWidget(iev_main);
   CreateActions();
   CreateToolBar();
@@ -183,7 +184,7 @@ void TFrmMain::LoadLayout(int id) {
   RunReportingErrors([&] { DrawBackground(layers, Config->GetOriginalWp(), colour, setup_.screen); });
   const TLayersInfo layout(AlbumsFolder_ + std::to_string(id) + ".ini");
   LoadLayoutLayers(layers, layout, setup_.programFolder + kPlaceholder, setup_.programFolder,
-                   setup_.screen);
+                   setup_.screen, setup_.scale);
   layoutLoaded_ = true;
   iev_main->Model().Reset();  // the loaded layout is where undo stops
   DebugLog("layout " + std::to_string(id) + " loaded with " +

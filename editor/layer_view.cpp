@@ -9,12 +9,15 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPen>
+#include <QShowEvent>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <unordered_set>
 
 #include "editor/bitmap_image.h"
+#include "model/core/device_pixels.h"
 
 namespace pictaro {
 namespace {
@@ -27,6 +30,15 @@ double ScreenAngle(QPointF centre, QPointF point) {
   return std::atan2(-(point.y() - centre.y()), point.x() - centre.x()) * 180 / std::numbers::pi;
 }
 
+// The device pixels a length of `logical` layout pixels covers at `scale`, within Qt's sizes.
+int DevicePixels(std::int32_t logical, double scale) {
+  return std::clamp(ToDevicePixels(logical, scale), 0, QWIDGETSIZE_MAX);
+}
+
+QSize DeviceSize(std::int32_t width, std::int32_t height, double scale) {
+  return {DevicePixels(width, scale), DevicePixels(height, scale)};
+}
+
 }  // namespace
 
 LayerView::LayerView(QWidget* parent) : QGraphicsView(parent), scene_(new QGraphicsScene(this)) {
@@ -35,6 +47,8 @@ LayerView::LayerView(QWidget* parent) : QGraphicsView(parent), scene_(new QGraph
   setDragMode(QGraphicsView::NoDrag);
   setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
   setOptimizationFlags(QGraphicsView::DontSavePainterState);
+  // Pictures not made at the device size (the stretched wallpaper) are scaled smoothly.
+  setRenderHint(QPainter::SmoothPixmapTransform);
   setMouseTracking(false);
 
   selection_ = new QGraphicsItemGroup;
@@ -56,9 +70,36 @@ void LayerView::SetFitToWindow(bool on) {
   setVerticalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
   setAlignment(on ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignTop));
   FitIfWanted();
+  ApplyScale();
+}
+
+void LayerView::SetDesktopScale(double scale) {
+  desktopScale_.reset();
+  if (std::isfinite(scale) && scale > 0) desktopScale_ = scale;
+  Refresh();
+}
+
+double LayerView::DesktopScale() const { return desktopScale_.value_or(devicePixelRatioF()); }
+
+void LayerView::ApplyScale() {
+  if (fitToWindow_) return;
+  const double zoom = appliedScale_ / devicePixelRatioF();
+  if (transform() != QTransform::fromScale(zoom, zoom)) setTransform(QTransform::fromScale(zoom, zoom));
+}
+
+void LayerView::showEvent(QShowEvent* event) {
+  QGraphicsView::showEvent(event);
+  Refresh();  // the window's device pixel ratio is known for sure once it is shown
 }
 
 void LayerView::Refresh() {
+  if (DesktopScale() != appliedScale_) {
+    appliedScale_ = DesktopScale();
+    for (auto& [id, shown] : shown_) {
+      shown.scaledTo = QSize();
+      shown.placed.reset();
+    }
+  }
   std::unordered_set<std::uint64_t> alive;
   for (int i = 0; i < Layers().Count(); ++i) {
     const EditorLayer& layer = Layers().Layer(i);
@@ -86,13 +127,14 @@ void LayerView::Refresh() {
                        std::max(background.EffectiveHeight(), 1));
   UpdateSelection();
   FitIfWanted();
+  ApplyScale();
 }
 
 void LayerView::SyncItem(int index, Shown& shown) {
   const EditorLayer& layer = Layers().Layer(index);
   const int maskIndex = Layers().MaskOf(index);
   const std::uint64_t maskRevision = maskIndex >= 0 ? Layers().Layer(maskIndex).revision : 0;
-  const QSize size(layer.EffectiveWidth(), layer.EffectiveHeight());
+  const QSize device = DeviceSize(layer.EffectiveWidth(), layer.EffectiveHeight(), appliedScale_);
   const bool pixelsChanged = shown.revision != layer.revision || shown.maskRevision != maskRevision;
   if (pixelsChanged) {
     shown.revision = layer.revision;
@@ -105,16 +147,17 @@ void LayerView::SyncItem(int index, Shown& shown) {
       shown.original = PixmapOf(layer.bitmap);
     }
   }
-  if (shown.scaledTo != size) {
-    shown.scaledTo = size;
-    if (shown.original.isNull() || size.isEmpty() || shown.original.size() == size) {
+  if (shown.scaledTo != device) {
+    shown.scaledTo = device;
+    // A picture made at the device size (a slot rendered at the desktop's scale) is drawn as it
+    // is; any other is scaled once to the device pixels it covers.
+    if (shown.original.isNull() || device.isEmpty() || shown.original.size() == device) {
       shown.item->setPixmap(shown.original);
     } else {
       shown.item->setPixmap(
-          shown.original.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+          shown.original.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
   }
-  shown.item->setTransform(QTransform());
   PlaceItem(index, shown);
 }
 
@@ -130,17 +173,24 @@ void LayerView::PlaceItem(int index, Shown& shown) {
   const EditorLayer& layer = Layers().Layer(index);
   const QPixmap pixmap = shown.item->pixmap();
   const double w = layer.EffectiveWidth(), h = layer.EffectiveHeight();
+  const Placement placement{static_cast<double>(layer.left), static_cast<double>(layer.top), w, h,
+                            layer.angle, index, layer.visible && !layer.isMask, pixmap.size()};
+  // Placing ten thousand items again on every change would cost far more than comparing.
+  if (shown.placed == placement) return;
+  shown.placed = placement;
   QTransform stretch;
   if (!pixmap.isNull() && (pixmap.width() != w || pixmap.height() != h) && w > 0 && h > 0) {
-    // During a resize the cached pixmap is stretched; it is redrawn at the new size on release.
+    // A pixmap of device pixels covers the layer's layout pixels; during a resize the cached
+    // pixmap is stretched, and it is redrawn at the new size on release.
     stretch.scale(w / pixmap.width(), h / pixmap.height());
   }
   shown.item->setTransform(stretch);
   shown.item->setPos(layer.left, layer.top);
+  // The turn comes before the stretch, so it turns about the pixmap's own middle.
   shown.item->setTransformOriginPoint(pixmap.isNull() ? QPointF() : QPointF(pixmap.width() / 2.0, pixmap.height() / 2.0));
   shown.item->setRotation(-layer.angle);
   shown.item->setZValue(index);
-  shown.item->setVisible(layer.visible && !layer.isMask);
+  shown.item->setVisible(placement.visible);
 }
 
 QRectF LayerView::LayerBox(int index) const {

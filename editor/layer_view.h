@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "editor/layers/grips.h"
@@ -54,6 +55,14 @@ class LayerView : public QGraphicsView {
   // On: the background layer is scaled to fit the window; off: 100 % with scroll bars.
   void SetFitToWindow(bool on);
 
+  // Device pixels per layout pixel on the desktop (2 at 200 %): unless it fits the window, the
+  // view shows a layer W x H layout pixels large as W x H x scale device pixels, whatever the
+  // window's own device pixel ratio, and draws pictures made at that many device pixels 1:1.
+  // Not set, the window's own ratio is taken.
+  void SetDesktopScale(double scale);
+  // The scale in use.
+  double DesktopScale() const;
+
   // The arrow keys' steps.
   static constexpr int kArrowStep = 1;
   static constexpr int kShiftArrowStep = 10;
@@ -67,15 +76,25 @@ class LayerView : public QGraphicsView {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // Where and how an item was last placed, so a refresh leaves unchanged items alone.
+  struct Placement {
+    double left = 0, top = 0, width = 0, height = 0, angle = 0;
+    int z = 0;
+    bool visible = false;
+    QSize pixmap;
+    friend bool operator==(const Placement&, const Placement&) = default;
+  };
   struct Shown {
     QGraphicsPixmapItem* item = nullptr;
     std::uint64_t revision = 0;
     std::uint64_t maskRevision = 0;
     QPixmap original;  // at the bitmap's own size
-    QSize scaledTo;    // the size `item` shows without extra transform
+    QSize scaledTo;    // the device size `item` shows without extra transform
+    std::optional<Placement> placed;
   };
   enum class Drag { kNone, kMove, kResize, kRotate };
 
@@ -88,6 +107,8 @@ class LayerView : public QGraphicsView {
   int GripAt(QPointF point) const;
   QRectF LayerBox(int index) const;
   void FitIfWanted();
+  // The view's transform: layout pixels to the window's pixels at the desktop's scale.
+  void ApplyScale();
   SlotGeometry DraggedTo(QPointF point) const;
 
   LayerModel model_;
@@ -104,6 +125,8 @@ class LayerView : public QGraphicsView {
   Mode mode_ = Mode::kMoveResize;
   bool mouseEditing_ = true;
   bool fitToWindow_ = false;
+  std::optional<double> desktopScale_;
+  double appliedScale_ = 0;  // the scale pixmaps were made for
 
   Drag drag_ = Drag::kNone;
   int dragLayer_ = -1;

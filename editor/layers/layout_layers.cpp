@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
+#include "model/core/debug_trace.h"
+#include "model/core/device_pixels.h"
 #include "model/core/file_io.h"
 #include "model/imaging/framed_photo.h"
 #include "model/imaging/layer.h"
 #include "model/imaging/processing.h"
+#include "model/picture_io/jpeg_sampling.h"
 #include "model/picture_io/picture_io.h"
 #include "model/settings/layers_info.h"
 
@@ -32,6 +36,34 @@ void StretchOver(Bitmap& canvas, Bitmap picture) {
   lower.Merge(upper, nullptr, canvas, 0, true);
 }
 
+// The placeholder's size, read once for all slots; nothing when it cannot be read.
+std::optional<FittedSize> PhotoSize(const std::string& photoFile) {
+  try {
+    if (IsJpegExtension(photoFile)) {
+      const PictureSize size = ReadJpegSize(photoFile);
+      return FittedSize{size.width, size.height};
+    }
+    Bitmap picture;
+    if (LoadPictureByExtension(photoFile, picture)) return FittedSize{picture.width(), picture.height()};
+  } catch (const std::exception& error) {
+    DebugTrace("size of " + photoFile, error);
+  }
+  return std::nullopt;
+}
+
+// The layout pixels a slot rendered at `scale` is shown at: the size its rendering has at scale
+// 1 (the photo fitted into the box), so that saving writes back what was read.
+FittedSize ShownSize(const ScreenBox& box, const std::optional<FittedSize>& photo,
+                     const Bitmap& rendered, double scale) {
+  try {
+    if (photo) return FitSize(box.width, box.height, photo->width, photo->height);
+  } catch (const std::exception& error) {
+    DebugTrace("fitted size", error);
+  }
+  return {static_cast<std::int32_t>(std::lround(rendered.width() / scale)),
+          static_cast<std::int32_t>(std::lround(rendered.height() / scale))};
+}
+
 }  // namespace
 
 void DrawBackground(LayerStack& layers, const std::string& file, std::uint32_t colour,
@@ -46,23 +78,40 @@ void DrawBackground(LayerStack& layers, const std::string& file, std::uint32_t c
 }
 
 void LoadLayoutLayers(LayerStack& layers, const TLayersInfo& layout, const std::string& photoFile,
-                      const std::string& programFolder, ScreenSize screen) {
+                      const std::string& programFolder, ScreenSize screen, double scale) {
   // Slots of one frame and box show the same picture: it is rendered once and shared, so a
   // layout of thousands of look-alike slots costs a few renderings.
-  using Look = std::tuple<std::string, std::int32_t, std::int32_t>;
-  std::map<Look, SharedBitmap> rendered;
+  struct Look {
+    SharedBitmap picture;
+    FittedSize shownAt;  // 0 x 0: the picture's own size
+  };
+  using Key = std::tuple<std::string, std::int32_t, std::int32_t>;
+  std::map<Key, Look> looks;
+  std::optional<FittedSize> photo;
+  if (scale != 1.0) photo = PhotoSize(photoFile);
   for (const LayoutSlot& slot : layout.Slots()) {
     const ScreenBox box = slot.Box(screen.width);
-    auto [look, isNew] = rendered.try_emplace(Look{slot.fn, box.width, box.height});
-    if (isNew) {
+    auto [look, isNew] = looks.try_emplace(Key{slot.fn, box.width, box.height});
+    if (isNew && scale == 1.0) {
       RenderFramedPhoto(photoFile, programFolder + slot.fn, box.width, box.height,
-                        look->second.Edit(), false);
+                        look->second.picture.Edit(), false);
+    } else if (isNew) {
+      Bitmap& picture = look->second.picture.Edit();
+      RenderFramedPhoto(photoFile, programFolder + slot.fn, ToDevicePixels(box.width, scale),
+                        ToDevicePixels(box.height, scale), picture, false);
+      if (!picture.empty()) {
+        look->second.shownAt = ShownSize(box, photo, picture, scale);
+      }
     }
     // A slot that could not be rendered keeps what a new layer gets.
-    const int index = look->second.empty() ? layers.Add() : layers.Add(look->second);
+    const Look& shown = look->second;
+    const int index = shown.picture.empty() ? layers.Add() : layers.Add(shown.picture);
     layers.SetName(index, slot.fn);
     layers.SetPosition(index, box.left, box.top);
     layers.SetAngle(index, slot.rot);
+    if (!shown.picture.empty() && shown.shownAt.width > 0) {
+      layers.SetDisplaySize(index, shown.shownAt.width, shown.shownAt.height);
+    }
   }
   layers.SetCurrent(layers.Count() - 1);
 }

@@ -25,9 +25,11 @@ void DrawBackground(LayerStack& layers, const std::string& file, std::uint32_t c
 // Adds one layer per slot of `layout` above the existing ones: the placeholder `photoFile`
 // rendered into the slot's box in its frame (program folder + "fn"), without shadow, placed at
 // (screen width - l, t) and named "fn". A slot that cannot be rendered keeps the new layer's
-// plain bitmap. The topmost layer becomes current.
+// plain bitmap. The topmost layer becomes current. At a `scale` other than 1 (device pixels per
+// layout pixel) the picture is rendered into the box's device pixels, as the desktop renders
+// it, and shown at the size the rendering has at scale 1.
 void LoadLayoutLayers(LayerStack& layers, const TLayersInfo& layout, const std::string& photoFile,
-                      const std::string& programFolder, ScreenSize screen);
+                      const std::string& programFolder, ScreenSize screen, double scale = 1.0);
 
 // Writes every layer above the background as a slot, with "LayersCount" and the offsets of the
 // album's top-right corner ("OffsetX" the least distance of a slot's right edge from the screen's
