@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/paint_counter.h"
 #include "editor/editor_setup.h"
 #include "editor/error_report.h"
 #include "editor/frm_main.h"
@@ -146,17 +147,6 @@ DragWorld& World() {
   static DragWorld world;
   return world;
 }
-
-class PaintCounter : public QObject {
- public:
-  int count = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++count;
-    return false;
-  }
-};
 
 // The editor opened on the layout: Tessaly's main window, its odd slots resized to 300 x 225 as
 // a resize gesture leaves them, shown at the screen's size and painted once.

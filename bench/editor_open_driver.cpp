@@ -29,6 +29,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/paint_counter.h"
 #include "editor/editor_setup.h"
 #include "editor/error_report.h"
 #include "editor/frm_main.h"
@@ -82,17 +83,6 @@ double PeakResidentMb() {
   }
   return -1;
 }
-
-class PaintCounter : public QObject {
- public:
-  int count = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++count;
-    return false;
-  }
-};
 
 int Open(int argc, char** argv, const std::string& programFolder) {
   QElapsedTimer clock;
