@@ -129,8 +129,8 @@ void TFrmMain::BindMessagePort() {
 // so it may. A port that could not be bound at start-up is tried again the same way.
 void TFrmMain::KeepMessagePortBound() {
   if (port_ && port_->StillInPlace()) return;
+  if (port_) RunReportingErrors([this] { ReadPortMessages(); });  // what reached the old socket
   try {
-    if (port_) ReadPortMessages();  // what reached the old socket
     MakePrivateFolder(folders_.runtime);
     BindMessagePort();
     portProblem_.clear();
