@@ -181,16 +181,6 @@ std::unique_ptr<CorvanaSession> TFrmMain::MakeSession() {
       .originalStateFile = OriginalDesktopStatePath()});
 }
 
-// Told once: the backend is chosen once per run.
-void TFrmMain::TellWhenTheDesktopCannotShowTheAlbum() {
-  const std::string& notice = session_->DesktopNotice();
-  if (notice.empty()) return;
-  if (spTrayIcon1 != nullptr) {
-    spTrayIcon1->icon().setToolTip("Pictaro\nThe photo album cannot be shown on this desktop.");
-  }
-  prompts_->ShowMessage(this, "Pictaro", QString::fromStdString(notice), QMessageBox::Warning);
-}
-
 // Called on the worker's thread: the function runs later on this window's thread.
 void TFrmMain::PostToWindow(std::function<void()> function) {
   QMetaObject::invokeMethod(
@@ -202,7 +192,7 @@ void TFrmMain::FormCreate() {
   session_ = MakeSession();
   RunReportingErrors([this] {
     session_->Start();
-    TellWhenTheDesktopCannotShowTheAlbum();
+    TellWhatTheDesktopCannotDo();
     WatchScreens();
     // From here on the timer may work while the quick start dialog runs its own loop.
     startupComplete_ = true;

@@ -96,7 +96,8 @@ class TFrmMain : public QWidget {
   void StopWatchTimer();                   // change scheduling
   void ShowQuickStart();                   // folder list dialogs: the first-run dialog
   void ShowClickedPhoto(std::int32_t x, std::int32_t y);  // desktop click: hit test and viewer
-  void TellWhenTheDesktopCannotShowTheAlbum();
+  // The tray's hint and, once, a message: what this desktop cannot do with the album.
+  void TellWhatTheDesktopCannotDo();
   void WatchScreens();  // monitor changes: the album composed again, the slot table reloaded
 
   // ---- album on the desktop and change scheduling (frm_main_album.cpp, frm_main_schedule.cpp)
@@ -155,6 +156,7 @@ class TFrmMain : public QWidget {
   QSocketNotifier* signalNotifier_ = nullptr;
   bool startupComplete_ = false;
   bool closeRequested_ = false;
+  bool desktopNoticeShown_ = false;
 
   QTimer* t_watch = nullptr;
   SystemClock clock_;

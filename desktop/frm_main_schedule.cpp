@@ -30,6 +30,8 @@ void TFrmMain::t_watchTimer() {
   if (!startupComplete_) return;
   // The error report runs inside the tick, so its modal loop cannot start a second tick.
   session_->Tick([](const std::string& error) { ShowErrorReport(error); });
+  // The desktop may have refused or taken the album in this tick, or in a composition's install.
+  TellWhatTheDesktopCannotDo();
 }
 
 }  // namespace pictaro

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMenu>
+#include <QSystemTrayIcon>
 #include <QUrl>
 
 #include "desktop/error_report.h"
@@ -157,7 +158,25 @@ void TFrmMain::mi_HelpClick() {
 void TFrmMain::miExitClick() { FormCloseQuery(); }
 
 void TFrmMain::ShowNoTrayNotice() {
-  prompts_->ShowMessage(this, "Pictaro", kNoTrayNotice, QMessageBox::Information);
+  const bool albumOnDesktop =
+      session_ != nullptr && session_->Started() && session_->DesktopNotice().empty();
+  prompts_->ShowMessage(this, "Pictaro", NoTrayNotice(albumOnDesktop), QMessageBox::Information);
+}
+
+// The message is shown once a run; the hint follows the desktop (a store that refused the album
+// may take it later).
+void TFrmMain::TellWhatTheDesktopCannotDo() {
+  const std::string& notice = session_->DesktopNotice();
+  if (spTrayIcon1 != nullptr) {
+    const QString hint = TrayToolTip(notice, session_->DesktopClicksUnseen());
+    if (spTrayIcon1->icon().toolTip() != hint) {
+      spTrayIcon1->icon().setToolTip(hint);
+      DebugLog("tray hint: " + QString(hint).replace('\n', " / ").toStdString());
+    }
+  }
+  if (notice.empty() || desktopNoticeShown_) return;
+  desktopNoticeShown_ = true;
+  prompts_->ShowMessage(this, "Pictaro", QString::fromStdString(notice), QMessageBox::Warning);
 }
 
 }  // namespace pictaro

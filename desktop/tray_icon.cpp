@@ -20,10 +20,23 @@ constexpr std::array kIconSizes{16, 22, 24, 32, 48, 64, 128};
 
 }  // namespace
 
-const char kNoTrayNotice[] =
-    "Pictaro found no system tray on this desktop, so its icon and menu cannot be shown.\n\n"
-    "The photo album stays on your desktop. The Pictaro icon appears as soon as a system tray "
-    "(notification area) is started; logging out ends Pictaro.";
+QString NoTrayNotice(bool albumOnDesktop) {
+  return QString(
+             "Pictaro found no system tray on this desktop, so its icon and menu cannot be "
+             "shown.\n\n%1 The Pictaro icon appears as soon as a system tray (notification "
+             "area) is started; logging out or \"Corvana --quit\" ends Pictaro.")
+      .arg(albumOnDesktop ? "The photo album stays on your desktop."
+                          : "The photo album cannot be shown on this desktop either.");
+}
+
+QString TrayToolTip(const std::string& cannotShow, const std::string& clicksUnseen) {
+  if (!cannotShow.empty()) return "Pictaro\nThe photo album cannot be shown on this desktop.";
+  if (!clicksUnseen.empty()) {
+    return "Pictaro\nClicks on the album's photos cannot be seen: " +
+           QString::fromStdString(clicksUnseen) + ".";
+  }
+  return "Pictaro";
+}
 
 QIcon ProgramIcon(const std::string& programFolder) {
   QIcon icon;

@@ -5,6 +5,7 @@
 // has no other way to be reached.
 #include <QObject>
 #include <QPoint>
+#include <QString>
 #include <functional>
 #include <string>
 
@@ -51,7 +52,13 @@ class TrayIcon : public QObject {
 // that the tray always has something to show.
 QIcon ProgramIcon(const std::string& programFolder);
 
-// The text shown once when the desktop offers no tray.
-extern const char kNoTrayNotice[];
+// The text shown once when the desktop offers no tray; `albumOnDesktop` is false when the album
+// cannot be shown on this desktop either.
+QString NoTrayNotice(bool albumOnDesktop);
+
+// The icon's hint: "Pictaro", and on a second line that the album cannot be shown on this
+// desktop (`cannotShow` is not empty), or else that clicks on its photos cannot be seen, and
+// why (`clicksUnseen`).
+QString TrayToolTip(const std::string& cannotShow, const std::string& clicksUnseen);
 
 }  // namespace pictaro

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "hook/desktop_click_watcher.h"
-#include "hook/hook_session.h"
+#include "platform/desktop_clicks.h"
 
 namespace {
 

@@ -137,12 +137,16 @@ std::string WantedReason(const DesktopEnvironment& environment, const std::strin
 
 std::string CannotShowMessage(const DesktopEnvironment& environment, const std::string& why) {
   if (environment.waylandDisplay.empty() && environment.display.empty()) return {};
+  return CannotShowAlbumMessage(why);
+}
+
+}  // namespace
+
+std::string CannotShowAlbumMessage(const std::string& why) {
   return "Pictaro cannot put the photo album on this desktop: " + why +
          "\n\nPictaro keeps running so that its tray menu works, but your wallpaper stays as it "
          "is.";
 }
-
-}  // namespace
 
 DesktopBackendChoice ChooseDesktopBackend(const DesktopEnvironment& environment,
                                           RegistryStore& registry) {

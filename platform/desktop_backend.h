@@ -122,4 +122,8 @@ struct DesktopBackendChoice {
 DesktopBackendChoice ChooseDesktopBackend(const DesktopEnvironment& environment,
                                           RegistryStore& registry);
 
+// The message for the user that the album cannot be put on this desktop, because of `why` (a
+// sentence), and that Pictaro keeps running.
+std::string CannotShowAlbumMessage(const std::string& why);
+
 }  // namespace pictaro

@@ -1,6 +1,7 @@
 #include "desktop/session/corvana_session.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "desktop/library/list_files_move.h"
 #include "desktop/library/photos_lib.h"
 #include "desktop/library/wallpaper_lib.h"
+#include "desktop/session/watched_desktop.h"
 #include "model/core/debug_trace.h"
 #include "model/core/error.h"
 #include "model/settings/albums.h"
@@ -15,6 +17,7 @@
 #include "model/settings/layers_info.h"
 #include "model/settings/reg_config.h"
 #include "platform/app_paths.h"
+#include "platform/desktop_clicks.h"
 #include "platform/mouse_hook_library.h"
 #include "platform/registry_file.h"
 
@@ -59,14 +62,19 @@ void CorvanaSession::Start() {
   wallpaperFile_ = AlbumsFolder() + "Pictaro.bmp";
   albumFile_ = AlbumsFolder() + "mark.png";
   OpenLayout();
-  desktop_ = parts_.openDesktop ? parts_.openDesktop(*config_) : nullptr;
-  if (!desktop_) {
+  std::unique_ptr<DesktopBackend> backend =
+      parts_.openDesktop ? parts_.openDesktop(*config_) : nullptr;
+  if (!backend) {
     DesktopBackendChoice choice =
         ChooseDesktopBackend(DesktopEnvironment::FromProcess(), config_->store());
-    desktop_ = std::move(choice.backend);
-    DebugNote("desktop backend " + desktop_->name() + ": " + choice.reason);
+    backend = std::move(choice.backend);
+    DebugNote("desktop backend " + backend->name() + ": " + choice.reason);
     desktopNotice_ = choice.cannotShow;
   }
+  desktop_ = std::make_unique<WatchedDesktop>(
+      std::move(backend),
+      WatchedDesktop::Watch{.refused = [this](const std::string& error) { DesktopRefused(error); },
+                            .accepted = [this] { DesktopAccepted(); }});
   album_ = std::make_unique<AlbumDesktop>(AlbumDesktopParts{
       .state = state_,
       .config = *config_,
@@ -122,6 +130,12 @@ void CorvanaSession::LoadSlots() {
 
 void CorvanaSession::LoadHookLibrary() {
   if (!parts_.loadHookLibrary) return;
+  // Told to the user on Wayland only: without any display there is nobody to tell.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* sessionType = std::getenv("XDG_SESSION_TYPE");
+  if (IsWaylandSession(wayland, sessionType)) {
+    clicksUnseen_ = CannotHookReason(std::getenv("DISPLAY"), wayland, sessionType);
+  }
   hook_ = MouseHookLibrary::Load(parts_.programFolder + kMouseHookLibraryName);
   if (!hook_) {
     DebugNote("running without the mouse hook library");
@@ -135,7 +149,9 @@ void CorvanaSession::LoadHookLibrary() {
 
 void CorvanaSession::Tick(const std::function<void(const std::string&)>& report) {
   if (!started_ || shutDown_) return;
-  album_->Tick([this] { TickSteps(); }, report);
+  album_->Tick([this] { TickSteps(); }, [this, &report](const std::string& error) {
+    if (!NoticeExplains(error)) report(error);
+  });
 }
 
 void CorvanaSession::TickSteps() {
@@ -340,11 +356,33 @@ void CorvanaSession::Finished(const std::shared_ptr<const AlbumComposition>& com
 }
 
 void CorvanaSession::ReportFor(const CompositionRequest& request, const std::string& error) {
+  if (NoticeExplains(error)) return;
   if (request.fromTick) {
     album_->ReportTickError(error, parts_.report);
   } else {
     parts_.report(error);
   }
+}
+
+// ---- the desktop's notice ----
+
+void CorvanaSession::DesktopRefused(const std::string& error) {
+  if (error == refusalError_) return;
+  DebugNote("the desktop refused the wallpaper: " + error);
+  refusalError_ = error;
+  std::string why = error;
+  while (!why.empty() && (why.back() == '.' || why.back() == '\n')) why.pop_back();
+  refusalNotice_ = CannotShowAlbumMessage("its wallpaper settings refused the album (" + why + ").");
+}
+
+void CorvanaSession::DesktopAccepted() {
+  DebugNote("the desktop took the wallpaper again");
+  refusalError_.clear();
+  refusalNotice_.clear();
+}
+
+bool CorvanaSession::NoticeExplains(const std::string& error) const {
+  return !refusalError_.empty() && error == refusalError_;
 }
 
 // ---- shut-down ----

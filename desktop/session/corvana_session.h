@@ -70,8 +70,15 @@ class CorvanaSession {
   // the later steps are then skipped and Started() stays false.
   void Start();
   bool Started() const { return started_; }
-  // When no backend can put the album on this desktop: the message for the user; else empty.
-  const std::string& DesktopNotice() const { return desktopNotice_; }
+  // When the album cannot be put on this desktop, the message for the user; else empty. Either
+  // no backend can (known from start-up), or the desktop's store refuses the wallpaper: then
+  // the message lasts until an install goes through. The errors it explains are not reported.
+  const std::string& DesktopNotice() const {
+    return desktopNotice_.empty() ? refusalNotice_ : desktopNotice_;
+  }
+  // Why clicks on the desktop's photos cannot be seen in a Wayland session; empty elsewhere, and
+  // when the session loads no mouse hook.
+  const std::string& DesktopClicksUnseen() const { return clicksUnseen_; }
 
   // One tick of the one-second timer: the wallpaper watch and the two schedules, skipped while
   // a composition runs (its outcome decides what is due). Errors go to `report`, once in a row.
@@ -157,6 +164,10 @@ class CorvanaSession {
   // The first steps of every shut-down: nothing new starts and the running composition is
   // cancelled and waited for at most `wait`; false when it still runs.
   bool StopCompositions(std::chrono::milliseconds wait);
+  void DesktopRefused(const std::string& error);
+  void DesktopAccepted();
+  // Whether `error` is the desktop's refusal that DesktopNotice() already explains.
+  bool NoticeExplains(const std::string& error) const;
   // Runs one shut-down step; its failure goes to the report and the next step still runs.
   void ShutdownStep(const char* what, const std::function<void()>& step);
 
@@ -175,6 +186,9 @@ class CorvanaSession {
   AlbumState state_;
   std::unique_ptr<DesktopBackend> desktop_;
   std::string desktopNotice_;
+  std::string refusalError_;
+  std::string refusalNotice_;
+  std::string clicksUnseen_;
   std::unique_ptr<AlbumDesktop> album_;
   std::unique_ptr<MouseHookLibrary> hook_;
   bool started_ = false;

@@ -13,7 +13,9 @@
 #include "model/picture_io/picture_io.h"
 #include "model/settings/albums.h"
 #include "model/settings/layers_info.h"
+#include "model/core/error.h"
 #include "model/settings/reg_config.h"
+#include "platform/desktop_backend_headless.h"
 #include "tests/unit/session/session_world.h"
 
 namespace pictaro {
@@ -218,6 +220,55 @@ TEST_F(CorvanaSessionTest, FailedAlbumWriteIsReportedAsTheSynchronousPathRaisesI
     synchronous = error.what();
   }
   EXPECT_EQ(w.reports[0], synchronous);
+}
+
+// The headless desktop, with a store that refuses the wallpaper while `refuses` is set.
+class RefusingDesktop : public HeadlessDesktopBackend {
+ public:
+  RefusingDesktop(RegistryStore& registry, const bool& refuses)
+      : HeadlessDesktopBackend(registry), refuses_(refuses) {}
+  void WriteDesktopSettings(const DesktopWallpaper& wallpaper) override {
+    if (refuses_) throw Error("dconf refused to write picture-uri.");
+    HeadlessDesktopBackend::WriteDesktopSettings(wallpaper);
+  }
+
+ private:
+  const bool& refuses_;
+};
+
+// A desktop whose store refuses the album: the notice says so with the store's error instead of
+// an error report for every try, and goes once an install goes through.
+TEST_F(CorvanaSessionTest, DesktopRefusingTheAlbumIsANoticeUntilAnInstallGoesThrough) {
+  bool refuses = true;
+  w.openDesktop = [&refuses](TRegConfig& config) {
+    return std::make_unique<RefusingDesktop>(config.store(), refuses);
+  };
+  StartSettled();
+  EXPECT_EQ(w.session->DesktopNotice(), "");
+  w.session->Tick(ReportTo());  // the first install
+  w.Settle();
+  EXPECT_EQ(w.session->DesktopNotice(),
+            "Pictaro cannot put the photo album on this desktop: its wallpaper settings refused "
+            "the album (dconf refused to write picture-uri).\n\nPictaro keeps running so that its "
+            "tray menu works, but your wallpaper stays as it is.");
+  w.session->ChangePhotos();  // an install after a composition on the worker
+  w.Settle();
+  w.session->Tick(ReportTo());
+  w.Settle();
+  EXPECT_EQ(w.Desktop(), w.userWallpaper + " 2 0");
+  EXPECT_TRUE(w.reports.empty()) << w.reports.front();
+
+  refuses = false;
+  w.session->ChangePhotos();
+  w.Settle();
+  EXPECT_EQ(w.Desktop(), w.AlbumWallpaper());
+  EXPECT_EQ(w.session->DesktopNotice(), "");
+  // Another failure is an error report again.
+  std::filesystem::remove(w.Albums() + "mark.png");
+  std::filesystem::create_directory(w.Albums() + "mark.png");
+  w.session->ChangePhotos();
+  w.Settle();
+  EXPECT_EQ(w.reports.size(), 1u);
 }
 
 TEST_F(CorvanaSessionTest, DuePhotoChangeRunsOnceAndStatusTellsTheNextOne) {

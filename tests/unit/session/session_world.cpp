@@ -62,7 +62,9 @@ SessionWorld::SessionWorld() {
       .post = [this](std::function<void()> function) { queue.Post(std::move(function)); },
       .report = [this](const std::string& error) { reports.push_back(error); },
       .openSettings = {},
-      .openDesktop = {},
+      .openDesktop = [this](TRegConfig& config) -> std::unique_ptr<DesktopBackend> {
+        return openDesktop ? openDesktop(config) : nullptr;
+      },
       .renderThreads = 2,
       .loadHookLibrary = false});
 }

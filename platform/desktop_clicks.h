@@ -1,5 +1,6 @@
 #pragma once
-// Whether this session lets the library see clicks on the desktop at all.
+// Whether this session lets the mouse hook library see clicks on the desktop at all; Corvana
+// asks the same to tell the user.
 #include <string>
 
 namespace pictaro {
@@ -10,5 +11,8 @@ namespace pictaro {
 // WAYLAND_DISPLAY and XDG_SESSION_TYPE, null when unset.
 std::string CannotHookReason(const char* display, const char* waylandDisplay,
                              const char* sessionType);
+
+// Whether WAYLAND_DISPLAY and XDG_SESSION_TYPE (null when unset) make this a Wayland session.
+bool IsWaylandSession(const char* waylandDisplay, const char* sessionType);
 
 }  // namespace pictaro
