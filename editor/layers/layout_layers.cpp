@@ -1,8 +1,10 @@
 #include "editor/layers/layout_layers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
+#include <thread>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -64,6 +66,40 @@ FittedSize ShownSize(const ScreenBox& box, const std::optional<FittedSize>& phot
           static_cast<std::int32_t>(std::lround(rendered.height() / scale))};
 }
 
+// What the slots of one frame and box show.
+struct Look {
+  std::string fn;
+  std::int32_t width = 0;  // the box, layout pixels
+  std::int32_t height = 0;
+  SharedBitmap picture;
+  FittedSize shownAt;  // 0 x 0: the picture's own size
+};
+
+// Renders every look, at `scale` in device pixels, on as many threads as the machine has: the
+// renderings are independent and read files only.
+void RenderLooks(std::vector<Look>& looks, const std::string& photoFile,
+                 const std::string& programFolder, double scale) {
+  std::optional<FittedSize> photo;
+  if (scale != 1.0) photo = PhotoSize(photoFile);
+  std::atomic<std::size_t> next{0};
+  const auto render = [&] {
+    for (std::size_t k = next++; k < looks.size(); k = next++) {
+      Look& look = looks[k];
+      Bitmap& picture = look.picture.Edit();
+      RenderFramedPhoto(photoFile, programFolder + look.fn, ToDevicePixels(look.width, scale),
+                        ToDevicePixels(look.height, scale), picture, false);
+      if (scale != 1.0 && !picture.empty()) {
+        look.shownAt = ShownSize({0, 0, look.width, look.height}, photo, picture, scale);
+      }
+    }
+  };
+  const std::size_t threads =
+      std::min<std::size_t>(std::max(std::thread::hardware_concurrency(), 1u), looks.size());
+  std::vector<std::jthread> helpers;
+  for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(render);
+  render();
+}
+
 }  // namespace
 
 void DrawBackground(LayerStack& layers, const std::string& file, std::uint32_t colour,
@@ -81,36 +117,28 @@ void LoadLayoutLayers(LayerStack& layers, const TLayersInfo& layout, const std::
                       const std::string& programFolder, ScreenSize screen, double scale) {
   // Slots of one frame and box show the same picture: it is rendered once and shared, so a
   // layout of thousands of look-alike slots costs a few renderings.
-  struct Look {
-    SharedBitmap picture;
-    FittedSize shownAt;  // 0 x 0: the picture's own size
-  };
-  using Key = std::tuple<std::string, std::int32_t, std::int32_t>;
-  std::map<Key, Look> looks;
-  std::optional<FittedSize> photo;
-  if (scale != 1.0) photo = PhotoSize(photoFile);
-  for (const LayoutSlot& slot : layout.Slots()) {
+  const std::vector<LayoutSlot> slots = layout.Slots();
+  std::vector<Look> looks;
+  std::vector<std::size_t> lookOfSlot;
+  std::map<std::tuple<std::string, std::int32_t, std::int32_t>, std::size_t> known;
+  for (const LayoutSlot& slot : slots) {
     const ScreenBox box = slot.Box(screen.width);
-    auto [look, isNew] = looks.try_emplace(Key{slot.fn, box.width, box.height});
-    if (isNew && scale == 1.0) {
-      RenderFramedPhoto(photoFile, programFolder + slot.fn, box.width, box.height,
-                        look->second.picture.Edit(), false);
-    } else if (isNew) {
-      Bitmap& picture = look->second.picture.Edit();
-      RenderFramedPhoto(photoFile, programFolder + slot.fn, ToDevicePixels(box.width, scale),
-                        ToDevicePixels(box.height, scale), picture, false);
-      if (!picture.empty()) {
-        look->second.shownAt = ShownSize(box, photo, picture, scale);
-      }
-    }
+    const auto [found, isNew] = known.try_emplace({slot.fn, box.width, box.height}, looks.size());
+    if (isNew) looks.push_back({slot.fn, box.width, box.height, {}, {}});
+    lookOfSlot.push_back(found->second);
+  }
+  RenderLooks(looks, photoFile, programFolder, scale);
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    const LayoutSlot& slot = slots[k];
+    const ScreenBox box = slot.Box(screen.width);
+    const Look& look = looks[lookOfSlot[k]];
     // A slot that could not be rendered keeps what a new layer gets.
-    const Look& shown = look->second;
-    const int index = shown.picture.empty() ? layers.Add() : layers.Add(shown.picture);
+    const int index = look.picture.empty() ? layers.Add() : layers.Add(look.picture);
     layers.SetName(index, slot.fn);
     layers.SetPosition(index, box.left, box.top);
     layers.SetAngle(index, slot.rot);
-    if (!shown.picture.empty() && shown.shownAt.width > 0) {
-      layers.SetDisplaySize(index, shown.shownAt.width, shown.shownAt.height);
+    if (!look.picture.empty() && look.shownAt.width > 0) {
+      layers.SetDisplaySize(index, look.shownAt.width, look.shownAt.height);
     }
   }
   layers.SetCurrent(layers.Count() - 1);
