@@ -110,8 +110,8 @@ class CorvanaSession {
   bool Shutdown(std::chrono::milliseconds wait = std::chrono::seconds(2));
   // The display went away: the steps of Shutdown that need no desktop. The running composition
   // is cancelled and waited for at most `wait`, and the lists are saved. The desktop is left as
-  // it is and the record of the user's desktop stays, so the next start puts it back. Returns
-  // what Shutdown returns.
+  // it is and the record of the user's desktop stays, so the next run puts it back when it ends
+  // or hides the album. Returns what Shutdown returns.
   bool ShutdownWithoutDesktop(std::chrono::milliseconds wait);
 
   // Whether no composition runs or waits.
