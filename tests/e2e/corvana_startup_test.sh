@@ -86,8 +86,8 @@ status_answers() { "$work/app/Corvana" --status >"$work/status.out" 2>&1; }
 wait_for 50 status_answers || fail "Corvana --status got no answer after the clean-up: $(cat "$work/status.out")"
 grep -q "^layout: $current " "$work/status.out" || fail "Corvana --status after the clean-up: $(cat "$work/status.out")"
 "$post" 1929 "$current" 0 || fail "WM_LAYOUTSAVED was not posted after the clean-up"
-wait_for 50 [ "$(grep -c "layout $current saved; redrawing the album" "$work/first.log")" -ge 2 ] ||
-  fail "WM_LAYOUTSAVED after the clean-up was not handled"
+redrawn_twice() { [ "$(grep -c "layout $current saved; redrawing the album" "$work/first.log")" -ge 2 ]; }
+wait_for 50 redrawn_twice || fail "WM_LAYOUTSAVED after the clean-up was not handled"
 # The folder itself removed: made again (private) with the port in it.
 rm -rf "${XDG_RUNTIME_DIR:?}"
 wait_for 50 test -S "$XDG_RUNTIME_DIR/pictarowin01" || fail "the removed runtime folder was not made again"
