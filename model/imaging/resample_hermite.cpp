@@ -29,17 +29,18 @@ struct Contributions {
   int taps = 0;
 };
 
-Contributions Contribute(int srcSize, int dstSize) {
+// The contributions of output positions first .. first + count - 1 of dstSize.
+Contributions Contribute(int srcSize, int dstSize, std::int64_t first, std::int64_t count) {
   const double scale = static_cast<double>(dstSize) / srcSize;
   const double stretch = scale < 1.0 ? 1.0 / scale : 1.0;  // widen the filter when shrinking
   const double support = stretch;
   Contributions c;
   c.taps = static_cast<int>(std::ceil(2.0 * support)) + 1;
-  c.index.resize(static_cast<std::size_t>(dstSize) * c.taps);
+  c.index.resize(static_cast<std::size_t>(count) * c.taps);
   c.weight.resize(c.index.size());
   std::vector<double> w(static_cast<std::size_t>(c.taps));
-  for (int i = 0; i < dstSize; ++i) {
-    const double centre = (i + 0.5) / scale - 0.5;
+  for (std::int64_t n = 0; n < count; ++n) {
+    const double centre = (static_cast<double>(first + n) + 0.5) / scale - 0.5;
     const int lo = static_cast<int>(std::floor(centre - support));
     double sum = 0;
     for (int t = 0; t < c.taps; ++t) {
@@ -49,13 +50,13 @@ Contributions Contribute(int srcSize, int dstSize) {
     int total = 0;
     int largest = 0;
     for (int t = 0; t < c.taps; ++t) {
-      const std::size_t k = static_cast<std::size_t>(i) * c.taps + t;
+      const std::size_t k = static_cast<std::size_t>(n) * c.taps + t;
       c.index[k] = std::clamp(lo + t, 0, srcSize - 1);
       c.weight[k] = static_cast<int>(std::lround(w[t] / sum * kWeightOne));
       total += c.weight[k];
-      if (c.weight[k] > c.weight[static_cast<std::size_t>(i) * c.taps + largest]) largest = t;
+      if (c.weight[k] > c.weight[static_cast<std::size_t>(n) * c.taps + largest]) largest = t;
     }
-    c.weight[static_cast<std::size_t>(i) * c.taps + largest] += kWeightOne - total;
+    c.weight[static_cast<std::size_t>(n) * c.taps + largest] += kWeightOne - total;
   }
   return c;
 }
@@ -65,17 +66,24 @@ std::uint8_t Settle(std::int64_t acc) {
   return static_cast<std::uint8_t>(std::clamp<std::int64_t>(v, 0, 255));
 }
 
-// One plane of `channels` interleaved bytes a pixel, filtered along x then y.
+// One plane of `channels` interleaved bytes a pixel, filtered along x then y, the part `window`
+// of the dstW x dstH result: only the source rows that part reads are filtered along x.
 void FilterPlane(const std::uint8_t* src, std::size_t srcStride, int srcW, int srcH, int channels,
-                 std::uint8_t* dst, std::size_t dstStride, int dstW, int dstH) {
-  const Contributions cx = Contribute(srcW, dstW);
-  const Contributions cy = Contribute(srcH, dstH);
-  const std::size_t midStride = static_cast<std::size_t>(dstW) * channels;
-  std::vector<std::uint8_t> mid(midStride * srcH);
-  for (int y = 0; y < srcH; ++y) {
-    const std::uint8_t* in = src + y * srcStride;
+                 std::uint8_t* dst, std::size_t dstStride, int dstW, int dstH,
+                 const PixelWindow& window) {
+  const Contributions cx = Contribute(srcW, dstW, window.x, window.width);
+  const Contributions cy = Contribute(srcH, dstH, window.y, window.height);
+  const int partW = static_cast<int>(window.width);
+  const int partH = static_cast<int>(window.height);
+  const auto [lowest, highest] = std::minmax_element(cy.index.begin(), cy.index.end());
+  const int firstRow = *lowest;
+  const int rows = *highest - firstRow + 1;
+  const std::size_t midStride = static_cast<std::size_t>(partW) * channels;
+  std::vector<std::uint8_t> mid(midStride * rows);
+  for (int y = 0; y < rows; ++y) {
+    const std::uint8_t* in = src + (firstRow + y) * srcStride;
     std::uint8_t* out = mid.data() + y * midStride;
-    for (int i = 0; i < dstW; ++i) {
+    for (int i = 0; i < partW; ++i) {
       const int* idx = cx.index.data() + static_cast<std::size_t>(i) * cx.taps;
       const int* wt = cx.weight.data() + static_cast<std::size_t>(i) * cx.taps;
       for (int ch = 0; ch < channels; ++ch) {
@@ -86,13 +94,13 @@ void FilterPlane(const std::uint8_t* src, std::size_t srcStride, int srcW, int s
     }
   }
   std::vector<std::int64_t> acc(midStride);
-  for (int j = 0; j < dstH; ++j) {
+  for (int j = 0; j < partH; ++j) {
     std::fill(acc.begin(), acc.end(), 0);
     const int* idx = cy.index.data() + static_cast<std::size_t>(j) * cy.taps;
     const int* wt = cy.weight.data() + static_cast<std::size_t>(j) * cy.taps;
     for (int t = 0; t < cy.taps; ++t) {
       if (wt[t] == 0) continue;
-      const std::uint8_t* in = mid.data() + idx[t] * midStride;
+      const std::uint8_t* in = mid.data() + (idx[t] - firstRow) * midStride;
       for (std::size_t k = 0; k < midStride; ++k) acc[k] += std::int64_t{wt[t]} * in[k];
     }
     std::uint8_t* out = dst + j * dstStride;
@@ -102,29 +110,48 @@ void FilterPlane(const std::uint8_t* src, std::size_t srcStride, int srcW, int s
 
 }  // namespace
 
-void ResampleHermite(Bitmap& bitmap, std::int32_t width, std::int32_t height) {
-  if (width == 0) width = bitmap.width();
-  if (height == 0) height = bitmap.height();
+Bitmap ResampleHermitePart(const Bitmap& source, std::int32_t width, std::int32_t height,
+                           const PixelWindow& window) {
+  if (width == 0) width = source.width();
+  if (height == 0) height = source.height();
   CheckNewPictureSize("Hermite resample", width, height);
-  if ((bitmap.width() == 0 || bitmap.height() == 0) && width > 0 && height > 0) {
+  if ((source.width() == 0 || source.height() == 0) && width > 0 && height > 0) {
     throw Error("Hermite resample: cannot stretch an empty picture to " + std::to_string(width) +
                 " x " + std::to_string(height) + " pixels");
   }
-  ConvertToColour24(bitmap);
-  Bitmap out(width, height);
-  if (width > 0 && height > 0) {
-    FilterPlane(bitmap.data(), bitmap.stride(), bitmap.width(), bitmap.height(), 3, out.data(),
-                out.stride(), width, height);
-    if (bitmap.hasAlpha()) {
+  if (window.x < 0 || window.y < 0 || window.width < 0 || window.height < 0 ||
+      window.right() > width || window.bottom() > height) {
+    throw Error("Hermite resample: the wanted part lies outside the " + std::to_string(width) +
+                " x " + std::to_string(height) + " picture");
+  }
+  Bitmap converted;
+  const bool convert = source.format() != PixelFormat::kColour24;
+  if (convert) {
+    converted.assign(source);
+    ConvertToColour24(converted);
+  }
+  const Bitmap& in = convert ? converted : source;
+  const int partW = static_cast<int>(window.width);
+  const int partH = static_cast<int>(window.height);
+  Bitmap out(partW, partH);
+  if (partW > 0 && partH > 0) {
+    FilterPlane(in.data(), in.stride(), in.width(), in.height(), 3, out.data(), out.stride(), width,
+                height, window);
+    if (in.hasAlpha()) {
       out.ensureAlpha();
-      FilterPlane(bitmap.alphaRow(0), static_cast<std::size_t>(bitmap.width()), bitmap.width(),
-                  bitmap.height(), 1, out.alphaRow(0), static_cast<std::size_t>(width), width,
-                  height);
+      FilterPlane(in.alphaRow(0), static_cast<std::size_t>(in.width()), in.width(), in.height(), 1,
+                  out.alphaRow(0), static_cast<std::size_t>(partW), width, height, window);
     }
-  } else if (bitmap.hasAlpha()) {
+  } else if (in.hasAlpha()) {
     out.ensureAlpha();
   }
-  bitmap = std::move(out);
+  return out;
+}
+
+void ResampleHermite(Bitmap& bitmap, std::int32_t width, std::int32_t height) {
+  if (width == 0) width = bitmap.width();
+  if (height == 0) height = bitmap.height();
+  bitmap = ResampleHermitePart(bitmap, width, height, PixelWindow::Whole(width, height));
 }
 
 }  // namespace pictaro

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "model/core/bitmap.h"
+#include "model/core/pixel_window.h"
 
 namespace pictaro {
 
@@ -10,5 +11,10 @@ namespace pictaro {
 // way. Grey and 1-bit bitmaps come out as 24-bit colour. A width or height of 0 keeps that
 // dimension. Throws Error for a negative or too large size.
 void ResampleHermite(Bitmap& bitmap, std::int32_t width, std::int32_t height);
+
+// The part `window` (within width x height) of what ResampleHermite gives, pixel for pixel,
+// filtering only the source rows and output columns that part needs.
+Bitmap ResampleHermitePart(const Bitmap& source, std::int32_t width, std::int32_t height,
+                           const PixelWindow& window);
 
 }  // namespace pictaro

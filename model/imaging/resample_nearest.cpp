@@ -11,9 +11,12 @@
 namespace pictaro {
 namespace {
 
-std::vector<int> SourceIndexes(int srcSize, int dstSize) {
-  std::vector<int> index(static_cast<std::size_t>(dstSize));
-  for (int i = 0; i < dstSize; ++i) index[i] = NearestSourceIndex(i, srcSize, dstSize);
+// The source indexes of destination indexes first .. first + count - 1.
+std::vector<int> SourceIndexes(int srcSize, int dstSize, std::int64_t first, std::int64_t count) {
+  std::vector<int> index(static_cast<std::size_t>(count));
+  for (std::int64_t i = 0; i < count; ++i) {
+    index[i] = NearestSourceIndex(static_cast<int>(first + i), srcSize, dstSize);
+  }
   return index;
 }
 
@@ -54,32 +57,52 @@ void SampleRow(const std::uint8_t* in, std::uint8_t* out, const std::vector<int>
 
 }  // namespace
 
-void ResampleNearest(Bitmap& bitmap, std::int32_t width, std::int32_t height) {
-  if (width == 0) width = bitmap.width();
-  if (height == 0) height = bitmap.height();
+Bitmap ResampleNearestPart(const Bitmap& source, std::int32_t width, std::int32_t height,
+                           const PixelWindow& window) {
+  if (width == 0) width = source.width();
+  if (height == 0) height = source.height();
   CheckNewPictureSize("Resample", width, height);
-  if ((bitmap.width() == 0 || bitmap.height() == 0) && width > 0 && height > 0) {
+  if ((source.width() == 0 || source.height() == 0) && width > 0 && height > 0) {
     throw Error("Resample: cannot stretch an empty picture to " + std::to_string(width) + " x " +
                 std::to_string(height) + " pixels");
   }
-  if (bitmap.hasAlpha()) {
-    ConvertToColour24(bitmap);  // grey 128 needs a colour pixel
-    RecolourTransparent(bitmap);
+  if (window.x < 0 || window.y < 0 || window.width < 0 || window.height < 0 ||
+      window.right() > width || window.bottom() > height) {
+    throw Error("Resample: the wanted part lies outside the " + std::to_string(width) + " x " +
+                std::to_string(height) + " picture");
   }
-  const std::vector<int> xs = SourceIndexes(bitmap.width(), width);
-  const std::vector<int> ys = SourceIndexes(bitmap.height(), height);
-  Bitmap out(width, height, bitmap.format());
-  if (bitmap.hasAlpha()) out.ensureAlpha();
-  for (int j = 0; j < height; ++j) {
+  Bitmap colour;
+  const bool convert = source.hasAlpha() && source.format() != PixelFormat::kColour24;
+  if (convert) {
+    colour.assign(source);
+    ConvertToColour24(colour);  // grey 128 needs a colour pixel
+  }
+  const Bitmap& in = convert ? colour : source;
+  const int outWidth = static_cast<int>(window.width);
+  const int outHeight = static_cast<int>(window.height);
+  const std::vector<int> xs = SourceIndexes(in.width(), width, window.x, window.width);
+  const std::vector<int> ys = SourceIndexes(in.height(), height, window.y, window.height);
+  Bitmap out(outWidth, outHeight, in.format());
+  if (in.hasAlpha()) out.ensureAlpha();
+  for (int j = 0; j < outHeight; ++j) {
     if (j > 0 && ys[j] == ys[j - 1]) {
       std::memcpy(out.row(j), out.row(j - 1), out.stride());
-      if (out.hasAlpha()) std::memcpy(out.alphaRow(j), out.alphaRow(j - 1), width);
+      if (out.hasAlpha()) std::memcpy(out.alphaRow(j), out.alphaRow(j - 1), outWidth);
       continue;
     }
-    SampleRow(bitmap.row(ys[j]), out.row(j), xs, bitmap.format());
-    if (out.hasAlpha()) SampleRow(bitmap.alphaRow(ys[j]), out.alphaRow(j), xs, PixelFormat::kGrey8);
+    SampleRow(in.row(ys[j]), out.row(j), xs, in.format());
+    if (out.hasAlpha()) SampleRow(in.alphaRow(ys[j]), out.alphaRow(j), xs, PixelFormat::kGrey8);
   }
-  bitmap = std::move(out);
+  // Sampling picks each pixel's colour and alpha from the same source pixel, so recolouring the
+  // sample gives what recolouring the source first would.
+  if (out.hasAlpha()) RecolourTransparent(out);
+  return out;
+}
+
+void ResampleNearest(Bitmap& bitmap, std::int32_t width, std::int32_t height) {
+  if (width == 0) width = bitmap.width();
+  if (height == 0) height = bitmap.height();
+  bitmap = ResampleNearestPart(bitmap, width, height, PixelWindow::Whole(width, height));
 }
 
 }  // namespace pictaro

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "model/core/bitmap.h"
+#include "model/core/pixel_window.h"
 
 namespace pictaro {
 
@@ -13,5 +14,10 @@ namespace pictaro {
 // makes them 24-bit colour). Throws Error for a negative or too large size, or for stretching
 // an empty picture.
 void ResampleNearest(Bitmap& bitmap, std::int32_t width, std::int32_t height);
+
+// The part `window` (within width x height) of what ResampleNearest gives, pixel for pixel,
+// without making the rest: a picture stretched far beyond the screen costs only what is seen.
+Bitmap ResampleNearestPart(const Bitmap& source, std::int32_t width, std::int32_t height,
+                           const PixelWindow& window);
 
 }  // namespace pictaro

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "model/core/error.h"
 #include "model/imaging/colour_conversion.h"
 #include "model/imaging/picture_size_check.h"
 
@@ -91,28 +92,62 @@ std::vector<std::int32_t> ShadowKernel(double radius) {
                                    quantised + kKernelReach + reach + 1);
 }
 
-void AddSoftShadow(Bitmap& bitmap, double radius, std::int32_t offsetX, std::int32_t offsetY) {
+std::int64_t SoftShadowGrowth(double radius, std::int32_t offsetX, std::int32_t offsetY) {
   const std::int64_t reach = std::max<std::int64_t>(std::abs(std::int64_t{offsetX}),
                                                     std::abs(std::int64_t{offsetY}));
-  const std::int64_t grow =
-      std::max<std::int64_t>(2 * reach + static_cast<std::int64_t>(std::trunc(radius * 5)), 1);
-  const std::int64_t w64 = bitmap.width() + grow;
-  const std::int64_t h64 = bitmap.height() + grow;
-  CheckNewPictureSize("Soft shadow", w64, h64);
-  ConvertToColour24(bitmap);
-  bitmap.ensureAlpha();
-  const int w = static_cast<int>(w64);
-  const int h = static_cast<int>(h64);
-  const int shift = static_cast<int>(grow / 2);
+  return std::max<std::int64_t>(2 * reach + static_cast<std::int64_t>(std::trunc(radius * 5)), 1);
+}
 
-  // The picture centred on a black, fully transparent canvas; A0 is its alpha.
+std::int64_t SoftShadowReach(double radius, std::int32_t offsetX, std::int32_t offsetY) {
+  const std::int64_t blur = static_cast<std::int64_t>(ShadowKernel(radius).size() / 2);
+  return blur + std::max<std::int64_t>(std::abs(std::int64_t{offsetX}),
+                                       std::abs(std::int64_t{offsetY}));
+}
+
+Bitmap SoftShadowPart(const Bitmap& part, const PixelWindow& partArea, std::int64_t pictureWidth,
+                      std::int64_t pictureHeight, double radius, std::int32_t offsetX,
+                      std::int32_t offsetY, const PixelWindow& window) {
+  const std::int64_t grow = SoftShadowGrowth(radius, offsetX, offsetY);
+  CheckNewPictureSize("Soft shadow", pictureWidth + grow, pictureHeight + grow);
+  const PixelWindow whole = PixelWindow::Whole(pictureWidth + grow, pictureHeight + grow);
+  if (window.Intersected(whole) != window) {
+    throw Error("Soft shadow: the wanted part lies outside the shadowed picture");
+  }
+  const std::int64_t shift = grow / 2;
+  // The canvas worked on: the window and all that reaches into it, within the whole canvas.
+  // Where it ends inside the whole canvas, its edges are farther from the window than the blur
+  // and the offset reach, so the window's pixels are those of the whole canvas.
+  const PixelWindow area =
+      window.Grown(SoftShadowReach(radius, offsetX, offsetY)).Intersected(whole);
+  const PixelWindow picture = PixelWindow::Whole(pictureWidth, pictureHeight).Moved(shift, shift);
+  const PixelWindow copied = area.Intersected(picture);
+  if (!copied.empty() &&
+      copied.Moved(-shift, -shift).Intersected(partArea) != copied.Moved(-shift, -shift)) {
+    throw Error("Soft shadow: the given part of the picture does not cover the wanted part");
+  }
+  Bitmap converted;
+  const bool convert = part.format() != PixelFormat::kColour24 || !part.hasAlpha();
+  if (convert) {
+    converted.assign(part);
+    ConvertToColour24(converted);
+    converted.ensureAlpha();
+  }
+  const Bitmap& source = convert ? converted : part;
+  const int w = static_cast<int>(area.width);
+  const int h = static_cast<int>(area.height);
+
+  // The picture on a black, fully transparent canvas; A0 is its alpha.
   Bitmap canvas(w, h);
   canvas.fillAlpha(0);
-  for (int y = 0; y < bitmap.height(); ++y) {
-    std::memcpy(canvas.row(y + shift) + 3 * static_cast<std::size_t>(shift), bitmap.row(y),
-                static_cast<std::size_t>(bitmap.width()) * 3);
-    std::memcpy(canvas.alphaRow(y + shift) + shift, bitmap.alphaRow(y),
-                static_cast<std::size_t>(bitmap.width()));
+  const int copyX = static_cast<int>(copied.x - shift - partArea.x);
+  const std::size_t copyWidth = static_cast<std::size_t>(copied.width);
+  for (std::int64_t y = copied.y; y < copied.bottom(); ++y) {
+    const int from = static_cast<int>(y - shift - partArea.y);
+    const int to = static_cast<int>(y - area.y);
+    const std::size_t at = static_cast<std::size_t>(copied.x - area.x);
+    std::memcpy(canvas.row(to) + 3 * at, source.row(from) + 3 * static_cast<std::size_t>(copyX),
+                copyWidth * 3);
+    std::memcpy(canvas.alphaRow(to) + at, source.alphaRow(from) + copyX, copyWidth);
   }
 
   // S: the blurred alpha moved by the offset, zero where nothing moved in.
@@ -152,7 +187,23 @@ void AddSoftShadow(Bitmap& bitmap, double radius, std::int32_t offsetX, std::int
       a[x] = static_cast<std::uint8_t>(std::trunc((v + u * (1 - v)) * 255));
     }
   }
-  bitmap = std::move(canvas);
+  if (area == window) return canvas;
+  Bitmap out(static_cast<int>(window.width), static_cast<int>(window.height));
+  out.ensureAlpha();
+  const std::size_t left = static_cast<std::size_t>(window.x - area.x);
+  for (int y = 0; y < out.height(); ++y) {
+    const int from = static_cast<int>(window.y - area.y) + y;
+    std::memcpy(out.row(y), canvas.row(from) + 3 * left, static_cast<std::size_t>(out.width()) * 3);
+    std::memcpy(out.alphaRow(y), canvas.alphaRow(from) + left, static_cast<std::size_t>(out.width()));
+  }
+  return out;
+}
+
+void AddSoftShadow(Bitmap& bitmap, double radius, std::int32_t offsetX, std::int32_t offsetY) {
+  const std::int64_t grow = SoftShadowGrowth(radius, offsetX, offsetY);
+  const PixelWindow whole = PixelWindow::Whole(bitmap.width(), bitmap.height());
+  bitmap = SoftShadowPart(bitmap, whole, bitmap.width(), bitmap.height(), radius, offsetX, offsetY,
+                          PixelWindow::Whole(bitmap.width() + grow, bitmap.height() + grow));
 }
 
 }  // namespace pictaro

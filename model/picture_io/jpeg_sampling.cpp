@@ -5,6 +5,7 @@
 #include "model/picture_io/jpeg_sampling.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -17,10 +18,13 @@
 namespace pictaro {
 namespace {
 
-// Upright positions `count` output positions take along a side of `uprightSize` pixels.
-std::vector<int> UprightIndexes(int uprightSize, int count) {
+// Upright positions that output positions first .. first + count - 1 take when a side of
+// `uprightSize` pixels is sampled to `size` positions.
+std::vector<int> UprightIndexes(int uprightSize, int size, std::int64_t first, std::int64_t count) {
   std::vector<int> indexes(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) indexes[i] = NearestSourceIndex(i, uprightSize, count);
+  for (std::int64_t i = 0; i < count; ++i) {
+    indexes[i] = NearestSourceIndex(static_cast<int>(first + i), uprightSize, size);
+  }
   return indexes;
 }
 
@@ -33,6 +37,11 @@ struct Line {
 }  // namespace
 
 void LoadJpegNearest(const std::string& path, int width, int height, Bitmap& out) {
+  LoadJpegNearestPart(path, width, height, std::nullopt, out);
+}
+
+void LoadJpegNearestPart(const std::string& path, int width, int height,
+                         const std::optional<PixelWindow>& wanted, Bitmap& out) {
   if (width < 0 || height < 0) {
     throw DecodeError(path, "cannot sample to " + std::to_string(width) + " x " +
                                 std::to_string(height) + " pixels");
@@ -47,13 +56,25 @@ void LoadJpegNearest(const std::string& path, int width, int height, Bitmap& out
   const int uprightHeight = swaps ? storedWidth : storedHeight;
   if (width == 0) width = uprightWidth;
   if (height == 0) height = uprightHeight;
-  Bitmap sampled(width, height);
-  const std::vector<int> columns = UprightIndexes(uprightWidth, width);
-  const std::vector<int> rows = UprightIndexes(uprightHeight, height);
+  const PixelWindow window = wanted.value_or(PixelWindow::Whole(width, height));
+  if (window.x < 0 || window.y < 0 || window.width < 0 || window.height < 0 ||
+      window.right() > width || window.bottom() > height) {
+    throw DecodeError(path, "the wanted part lies outside the " + std::to_string(width) + " x " +
+                                std::to_string(height) + " sample");
+  }
+  const int partWidth = static_cast<int>(window.width);
+  const int partHeight = static_cast<int>(window.height);
+  Bitmap sampled(partWidth, partHeight);
+  if (partWidth == 0 || partHeight == 0) {
+    out = std::move(sampled);
+    return;
+  }
+  const std::vector<int> columns = UprightIndexes(uprightWidth, width, window.x, window.width);
+  const std::vector<int> rows = UprightIndexes(uprightHeight, height, window.y, window.height);
 
   // Along a line the stored row is fixed; across it, the stored column of every pixel.
-  const int lineCount = swaps ? width : height;
-  const int pixelsPerLine = swaps ? height : width;
+  const int lineCount = swaps ? partWidth : partHeight;
+  const int pixelsPerLine = swaps ? partHeight : partWidth;
   std::vector<Line> lines(static_cast<std::size_t>(lineCount));
   std::vector<int> storedColumns(static_cast<std::size_t>(pixelsPerLine));
   for (int line = 0; line < lineCount; ++line) {
