@@ -72,6 +72,7 @@ std::vector<SlotJob> AlbumDesktop::PlanSlots(const std::function<std::string(int
                                canvas.albumRight, canvas.scale));
   }
   albumScale_ = canvas.scale;
+  albumView_ = AlbumView();
   return jobs;
 }
 
@@ -109,13 +110,23 @@ bool AlbumDesktop::ForgetScreens() {
   return !before || !(Screens() == *before);
 }
 
-bool AlbumDesktop::AlbumScaleChanged() { return albumScale_ != Screens().scale; }
+PixelWindow AlbumDesktop::AlbumView() {
+  const TLayersInfo& layout = parts_.layout();
+  const WallpaperCanvas canvas = Canvas();
+  return AlbumViewOf(canvas.albumWidth, canvas.albumHeight,
+                     ToDevice(layout.GetOffsetX(), canvas.scale),
+                     ToDevice(layout.GetOffsetY(), canvas.scale));
+}
+
+bool AlbumDesktop::AlbumRedrawNeeded() {
+  return albumScale_ != Screens().scale || !(albumView_ == AlbumView());
+}
 
 void AlbumDesktop::ScreensChanged() {
   if (!ForgetScreens() || !state_.PhotosShown) return;
-  // The same photos, drawn again only when the scale changed: the album's picture does not
-  // depend on where it hangs.
-  if (AlbumScaleChanged()) RunHere(PlanSameAlbum());
+  // The same photos, drawn again only when the scale or the album monitor's size changed: the
+  // album's picture does not depend on where it hangs.
+  if (AlbumRedrawNeeded()) RunHere(PlanSameAlbum());
   RefreshWallpaper();
 }
 
@@ -140,6 +151,7 @@ AlbumComposition AlbumDesktop::PlanAlbum() {
   AlbumComposition composition;
   composition.album = true;
   composition.slotJobs = PlanSlots([this](int) { return parts_.nextPhoto(); });
+  composition.albumView = albumView_;
   return composition;
 }
 
@@ -149,6 +161,7 @@ AlbumComposition AlbumDesktop::PlanSameAlbum() {
   composition.samePhotos = true;
   composition.slotJobs = PlanSlots(
       [this](int slot) { return state_.SlotPhotos[static_cast<std::size_t>(slot)]; });
+  composition.albumView = albumView_;
   return composition;
 }
 
@@ -221,7 +234,7 @@ std::optional<Bitmap> BuildBackgroundFor(const std::optional<BackgroundJob>& job
 
 std::optional<Bitmap> AlbumDesktop::TryBlendAlbum(std::optional<Bitmap> background,
                                                   const std::optional<AlbumPlacement>& placement,
-                                                  const std::function<Bitmap()>& album) {
+                                                  const std::function<AlbumPicture()>& album) {
   if (!background || !placement) return std::nullopt;
   try {
     return BlendAlbumOverBackground(std::move(*background), album(), *placement);
@@ -257,20 +270,20 @@ void AlbumDesktop::RunAlbumAndWallpaper(const AlbumComposition& composition,
   // not when writing "mark.png" failed, as if one step followed the other.
   std::future<std::optional<Bitmap>> background =
       std::async(std::launch::async, BuildBackgroundFor, composition.background);
-  const TQVMLayer album =
-      StackSlots(composition.slotJobs, RenderSlots(composition.slotJobs, parts_.renderThreads));
+  const ComposedAlbum album = ComposeVisibleSlots(composition.slotJobs, composition.albumView,
+                                                  parts_.renderThreads);
   outcome.albumRendered = true;
   if (cancel) {
     background.wait();
     return;
   }
-  std::future<void> saving =
-      std::async(std::launch::async, [this, &album] { savedAlbum_.Save(album.Bitmap); });
+  std::future<void> saving = std::async(
+      std::launch::async, [this, &album] { savedAlbum_.Save(album.layer.Bitmap, album.cut); });
   const std::optional<Bitmap> wallpaper =
       TryBlendAlbum(background.get(), composition.placement, [&album] {
         Bitmap copy;
-        copy.assign(album.Bitmap);
-        return copy;
+        copy.assign(album.layer.Bitmap);
+        return AlbumPicture(std::move(copy), album.cut);
       });
   saving.get();
   if (!cancel) WriteWallpaperFile(wallpaper);
@@ -283,10 +296,10 @@ CompositionOutcome AlbumDesktop::Run(const AlbumComposition& composition,
     if (composition.album && composition.wallpaper) {
       RunAlbumAndWallpaper(composition, cancel, outcome);
     } else if (composition.album) {
-      const TQVMLayer album =
-          StackSlots(composition.slotJobs, RenderSlots(composition.slotJobs, parts_.renderThreads));
+      const ComposedAlbum album = ComposeVisibleSlots(
+          composition.slotJobs, composition.albumView, parts_.renderThreads);
       outcome.albumRendered = true;
-      if (!cancel) savedAlbum_.Save(album.Bitmap);
+      if (!cancel) savedAlbum_.Save(album.layer.Bitmap, album.cut);
     } else if (composition.wallpaper) {
       RunWallpaper(composition, cancel);
     }

@@ -92,6 +92,8 @@ struct AlbumComposition {
   bool album = false;
   bool samePhotos = false;  // the photos on the desktop drawn again (the monitors changed)
   std::vector<SlotJob> slotJobs;
+  // The album monitor as the album sees it (AlbumViewOf): only what lies in it is drawn.
+  PixelWindow albumView;
   // "Pictaro.bmp" composed over `background` and installed. Without a background (reading what
   // it takes failed) the previous "Pictaro.bmp" stays, and it is still installed.
   bool wallpaper = false;
@@ -201,8 +203,9 @@ class AlbumDesktop {
   // The monitors are asked again at the next use; true when they differ from those last used
   // (resolution, a monitor plugged in or out, another primary one, the scale).
   bool ForgetScreens();
-  // Whether "mark.png" was rendered at another scale than the monitors have now.
-  bool AlbumScaleChanged();
+  // Whether "mark.png" was drawn for other monitors than these: at another scale, or cut to an
+  // album monitor of another size.
+  bool AlbumRedrawNeeded();
   // ForgetScreens, and when they changed while the photos are shown, the wallpaper composed
   // again for the new monitors with the same photos and installed, here and now.
   void ScreensChanged();
@@ -228,7 +231,9 @@ class AlbumDesktop {
   // background or placement, or any step failed.
   static std::optional<Bitmap> TryBlendAlbum(std::optional<Bitmap> background,
                                              const std::optional<AlbumPlacement>& placement,
-                                             const std::function<Bitmap()>& album);
+                                             const std::function<AlbumPicture()>& album);
+  // What of the album the album monitor can show, for the current layout's offsets.
+  PixelWindow AlbumView();
   void RunAlbumAndWallpaper(const AlbumComposition& composition, const CancelFlag& cancel,
                             CompositionOutcome& outcome);
   void RunWallpaper(const AlbumComposition& composition, const CancelFlag& cancel);
@@ -251,6 +256,7 @@ class AlbumDesktop {
   SavedAlbum savedAlbum_;
   std::optional<ScreenLayout> screens_;
   double albumScale_ = 1.0;  // the scale "mark.png" was rendered at
+  PixelWindow albumView_;    // and the view it was cut to
   bool inTick_ = false;
   bool albumSeenOnDesktop_ = false;  // a read of the desktop has shown "Pictaro.bmp"
   std::string lastTickError_;  // the error the previous tick ended with; empty when it did not

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "desktop/album/wallpaper_image.h"
 #include "model/core/bitmap.h"
+#include "model/core/pixel_window.h"
 #include "model/settings/layout_slot.h"
 #include "model/imaging/layer.h"
 
@@ -43,10 +45,30 @@ std::int32_t SlotPictureLeft(const SlotJob& job, const Bitmap& picture);
 // Where a rendered slot picture lies: upright at (SlotPictureLeft, top); turned, centred on the
 // slot's box, so that the turn happens about the box's middle as the editor shows it.
 void PlaceSlotPicture(const SlotJob& job, TQVMLayer& slot);
+// The same for a picture of the given size.
+PixelWindow SlotPictureArea(const SlotJob& job, std::int64_t width, std::int64_t height);
 
 // Stacks the pictures in order (a later slot covers an earlier one) with Merge. The layer's
 // Left and Top are where the album's top-left corner lies on the screen; a layout without slots
 // gives the 1 x 1 transparent layer.
 TQVMLayer StackSlots(const std::vector<SlotJob>& jobs, std::vector<Bitmap> pictures);
+
+// The album monitor as the album sees it: its rectangle with the origin at the album's anchor,
+// the whole album's top-right corner as it hangs on the monitor (`offsetX` left of the
+// monitor's right edge, `offsetY` below its top; device pixels).
+PixelWindow AlbumViewOf(std::int32_t monitorWidth, std::int32_t monitorHeight,
+                        std::int32_t offsetX, std::int32_t offsetY);
+
+// The album as StackSlots(jobs, RenderSlots(jobs, maxThreads)) has it, cut to the part that
+// can be seen in `view` (see AlbumViewOf): pixel for pixel that part, with the cut saying where
+// it lies in the whole album. Only the seen part of every slot is drawn, so a slot far larger
+// than the monitor costs what the monitor shows. A layout that fits gives the whole album and
+// no cut. An album that cannot be seen at all is the 1 x 1 transparent layer.
+struct ComposedAlbum {
+  TQVMLayer layer;
+  AlbumCut cut;
+};
+ComposedAlbum ComposeVisibleSlots(const std::vector<SlotJob>& jobs, const PixelWindow& view,
+                                  unsigned maxThreads);
 
 }  // namespace pictaro

@@ -6,25 +6,29 @@
 
 namespace pictaro {
 
-void SavedAlbum::Save(const Bitmap& album) {
+void SavedAlbum::Save(const Bitmap& album, AlbumCut cut) {
   keptStamp_.reset();
   kept_.freeImage();
+  pixelsKept_ = false;
   SavePng(path_, album);
+  cut_ = cut;
+  keptStamp_ = StampOfFile();
   // Only 24-bit pictures come back from a PNG exactly as they went in.
   const std::int64_t pixels = std::int64_t{album.width()} * album.height();
   if (album.format() != PixelFormat::kColour24 || pixels > kMaxKeptPixels) return;
   kept_.assign(album);
-  keptStamp_ = StampOfFile();
+  pixelsKept_ = true;
 }
 
-Bitmap SavedAlbum::Load() const {
-  if (keptStamp_ && StampOfFile() == keptStamp_) {
-    Bitmap copy;
-    copy.assign(kept_);
-    return copy;
+AlbumPicture SavedAlbum::Load() const {
+  const bool ours = keptStamp_ && StampOfFile() == keptStamp_;
+  AlbumPicture album;
+  if (ours) album.cut = cut_;
+  if (ours && pixelsKept_) {
+    album.bitmap.assign(kept_);
+    return album;
   }
-  Bitmap album;
-  LoadPictureByExtension(path_, album);
+  LoadPictureByExtension(path_, album.bitmap);
   return album;
 }
 

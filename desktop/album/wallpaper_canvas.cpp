@@ -11,6 +11,8 @@ WallpaperCanvas CanvasOf(const ScreenLayout& layout, const std::string& wantedMo
   const MonitorArea& album = AlbumMonitor(layout, wantedMonitor);
   WallpaperCanvas canvas;
   canvas.scale = layout.scale;
+  canvas.albumWidth = album.width;
+  canvas.albumHeight = album.height;
   if (wholeDesktop) {
     canvas.width = layout.rootWidth;
     canvas.height = layout.rootHeight;

@@ -20,6 +20,9 @@ struct WallpaperCanvas {
   // The album monitor's right edge and top in the picture's coordinates.
   std::int32_t albumRight = 0;
   std::int32_t albumTop = 0;
+  // The album monitor's size: the most of the album that can be seen.
+  std::int32_t albumWidth = 0;
+  std::int32_t albumHeight = 0;
   double scale = 1.0;  // device pixels per layout pixel
 
   bool operator==(const WallpaperCanvas&) const = default;

@@ -8,12 +8,15 @@
 
 namespace pictaro {
 
-Bitmap BlendAlbumOverBackground(Bitmap background, Bitmap album, const AlbumPlacement& placement) {
+Bitmap BlendAlbumOverBackground(Bitmap background, AlbumPicture album,
+                                const AlbumPlacement& placement) {
   TQVMLayer albumLayer;
-  albumLayer.Bitmap = std::move(album);
+  albumLayer.Bitmap = std::move(album.bitmap);
   const std::int64_t right = placement.areaRight.value_or(background.width());
-  albumLayer.Left = WrapToInt32(right - albumLayer.Width() - placement.offsetX);
-  albumLayer.Top = WrapToInt32(std::int64_t{placement.areaTop} + placement.offsetY);
+  albumLayer.Left =
+      WrapToInt32(right - albumLayer.Width() - placement.offsetX - album.cut.right);
+  albumLayer.Top =
+      WrapToInt32(std::int64_t{placement.areaTop} + placement.offsetY + album.cut.top);
   albumLayer.Transparency = placement.transparency;
   // The background covers the whole screen, so the result is opaque.
   background.removeAlpha();

@@ -227,7 +227,7 @@ void CorvanaSession::ScreensChanged() {
   if (!album_->ForgetScreens()) return;
   LoadSlots();
   if (!state_.PhotosShown) return;
-  const bool redraw = album_->AlbumScaleChanged();
+  const bool redraw = album_->AlbumRedrawNeeded();
   Enqueue({.album = redraw, .samePhotos = redraw, .wallpaper = true});
 }
 

@@ -165,6 +165,7 @@ Bitmap FramedPhoto::Cut(const PixelWindow& window) const {
 }
 
 Bitmap FramedPhoto::Part(const PixelWindow& window) const {
+  if (window.empty()) return Bitmap();
   if (window.Intersected(PixelWindow::Whole(width_, height_)) != window) {
     throw Error("Render framed photo: the wanted part lies outside the picture");
   }

@@ -6,6 +6,7 @@
 
 #include "model/core/error.h"
 #include "model/imaging/layer_blend.h"
+#include "model/imaging/picture_size_check.h"
 
 namespace pictaro {
 namespace {
@@ -102,15 +103,27 @@ TQVMLayer StackLayers(std::vector<TQVMLayer> layers, std::uint32_t Background) {
     throw Error("The merged picture would be " + std::to_string(w64) + " x " +
                 std::to_string(h64) + " pixels, too large to hold");
   }
+  return StackLayersWithin(layers, Background, {bounds.left, bounds.top, w64, h64});
+}
+
+TQVMLayer StackLayersWithin(const std::vector<TQVMLayer>& layers, std::uint32_t Background,
+                            const PixelWindow& canvas) {
+  CheckNewPictureSize("Stack layers", canvas.width, canvas.height);
   TQVMLayer result;
-  result.Left = static_cast<std::int32_t>(bounds.left);
-  result.Top = static_cast<std::int32_t>(bounds.top);
-  result.Bitmap.allocate(static_cast<int>(w64), static_cast<int>(h64), PixelFormat::kColour24);
+  result.Left = static_cast<std::int32_t>(canvas.x);
+  result.Top = static_cast<std::int32_t>(canvas.y);
+  result.Bitmap.allocate(static_cast<int>(canvas.width), static_cast<int>(canvas.height),
+                         PixelFormat::kColour24);
   result.Bitmap.ensureAlpha();
   ClearCanvas(result.Bitmap, Background);
   for (const TQVMLayer& layer : layers) {
-    PaintLayer(result.Bitmap, layer, static_cast<int>(layer.Left - bounds.left),
-               static_cast<int>(layer.Top - bounds.top));
+    const PixelWindow area{layer.Left, layer.Top, layer.Width(), layer.Height()};
+    if (area.empty()) continue;
+    if (area.Intersected(canvas) != area) {
+      throw Error("Stack layers: a layer reaches beyond the canvas");
+    }
+    PaintLayer(result.Bitmap, layer, static_cast<int>(layer.Left - canvas.x),
+               static_cast<int>(layer.Top - canvas.y));
   }
   if (AllOpaque(result.Bitmap)) result.Bitmap.removeAlpha();
   return result;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/core/pixel_window.h"
 #include "model/imaging/layer.h"
 
 namespace pictaro {
@@ -14,6 +15,12 @@ namespace pictaro {
 // cost their own pixels rather than the area between them. No layers give a new (transparent)
 // TQVMLayer, one layer comes back as it is. Throws Error when the result would be too large.
 TQVMLayer StackLayers(std::vector<TQVMLayer> layers, std::uint32_t Background);
+
+// The same stacking on a canvas of its own, `canvas` (positions as the layers'), which every
+// layer must lie within: what the album shows of slots that are only drawn where they are seen.
+// Throws Error for a layer outside the canvas or a canvas too large to hold.
+TQVMLayer StackLayersWithin(const std::vector<TQVMLayer>& layers, std::uint32_t Background,
+                            const PixelWindow& canvas);
 
 // Lays the layer (its alpha capped by its Transparency) over `picture` in place, the layer's
 // position counted from the picture's top-left; what falls outside the picture is cut away.

@@ -156,6 +156,36 @@ TEST(ExifOrientation, SamplingEqualsTheTurnedFullDecodeThenNearest) {
   }
 }
 
+// A sample far larger than the screen is read only in the part that is seen: each part must
+// be that part of the whole sample, whichever way the photo is turned.
+TEST(ExifOrientation, PartOfASampleIsThatPartOfTheWholeSample) {
+  TempFolder folder;
+  const std::string plain = folder.file("plain.jpg");
+  RunTool("convert -size 157x93 -seed 7 plasma:fractal -quality 90 '" + plain + "'");
+  const int width = 411, height = 250;  // stretched, so neighbouring pixels repeat
+  const PixelWindow parts[] = {{0, 0, width, height}, {100, 37, 200, 120}, {0, 249, 411, 1},
+                               {410, 0, 1, 250},      {7, 3, 1, 1},        {300, 200, 0, 50}};
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    const std::string path = folder.file("tagged" + std::to_string(orientation) + ".jpg");
+    TagJpeg(plain, path, orientation);
+    Bitmap whole;
+    LoadJpegNearest(path, width, height, whole);
+    for (const PixelWindow& w : parts) {
+      Bitmap part;
+      LoadJpegNearestPart(path, width, height, w, part);
+      ASSERT_EQ(part.width(), w.width);
+      ASSERT_EQ(part.height(), w.height);
+      bool same = true;
+      for (int y = 0; y < part.height(); ++y) {
+        same = same && std::memcmp(part.row(y), whole.row(static_cast<int>(w.y) + y) + 3 * w.x,
+                                   static_cast<std::size_t>(part.width()) * 3) == 0;
+      }
+      EXPECT_TRUE(same) << "orientation " << orientation << ", part " << w.x << "," << w.y << " "
+                        << w.width << "x" << w.height;
+    }
+  }
+}
+
 TEST(ExifOrientation, DamagedOrForeignBlocksReadAsUpright) {
   const std::string good = ExifBlock(6, true).substr(4);
   EXPECT_EQ(ExifOrientationOf(good), 6);
