@@ -154,6 +154,42 @@ TEST_F(FramedPhotoTest, TypeZeroCutsByTheMaskAndLaysTheFrameOver) {
   EXPECT_EQ(shadowed.pixel(14 + 1, 14 + 15), kRed);
 }
 
+// On a screen of scale 2 the box comes twice as large; the shadow must look the same, twice as
+// large (radius and offset doubled), and the frame and mask must be stretched smoothly rather
+// than in blocks of nearest pixels.
+TEST_F(FramedPhotoTest, AtScaleTwoTheShadowDoublesAndFramesStretchSmoothly) {
+  Definition("ftype=0\r\nmark=mask.jpg\r\nshowshadow=1\r\n");
+  Bitmap one, two;
+  RenderFramedPhoto(Small(), FrameFile(), 40, 30, one, true, 1.0);
+  RenderFramedPhoto(Small(), FrameFile(), 80, 60, two, true, 2.0);
+  ASSERT_EQ(one.width(), 40 + 28);
+  ASSERT_EQ(two.width(), 80 + 56);  // 2 x offset 8 + trunc(5 x radius 8)
+  ASSERT_EQ(two.height(), 60 + 56);
+  // Below the middle of the picture's bottom edge the shadow fades the same way, at twice the
+  // distance.
+  for (int d = 0; d < 20; ++d) {
+    const int atOne = one.alphaAt(14 + 20, 14 + 30 + d);
+    const int atTwo = two.alphaAt(28 + 40, 28 + 60 + 2 * d);
+    EXPECT_NEAR(atOne, atTwo, 12) << "distance " << d;
+  }
+
+  // A hard-edged frame and mask stretched 2.5 times: nearest pixels keep only the levels 0 and
+  // 255, the Hermite filter gives the edges steps in between.
+  const auto levelsBetween = [](const Bitmap& b) {
+    int between = 0;
+    for (int y = 0; y < b.height(); ++y) {
+      for (int x = 0; x < b.width(); ++x) between += b.alphaAt(x, y) != 0 && b.alphaAt(x, y) != 255;
+    }
+    return between;
+  };
+  Bitmap nearest, smooth;
+  RenderFramedPhoto(Small(), FrameFile(), 100, 75, nearest, false, 1.0);
+  RenderFramedPhoto(Small(), FrameFile(), 100, 75, smooth, false, 2.0);
+  ASSERT_EQ(smooth.width(), 100);
+  EXPECT_EQ(levelsBetween(nearest), 0);
+  EXPECT_GT(levelsBetween(smooth), 100);
+}
+
 TEST_F(FramedPhotoTest, OtherTypesCutByTheMaskWithoutFrameOrShadow) {
   for (const char* type : {"1", "2", "7"}) {
     SCOPED_TRACE(type);
