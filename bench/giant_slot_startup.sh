@@ -18,28 +18,11 @@ make_private_user "$work/photos"
 unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP WAYLAND_DISPLAY XDG_SESSION_TYPE PICTARO_DESKTOP_BACKEND
 export PICTARO_DEBUG=1 PICTARO_TEST_NO_MODAL=1
 
-albums="$XDG_DATA_HOME/Pictaro/Albums"
-mkdir -p "$albums" "$XDG_CONFIG_HOME/Pictaro"
 convert -size 4000x3000 -seed 3 plasma:fractal -quality 90 "$work/photos/photo.jpg"
 printf '%s\r\n' "$work/photos" >"$lists/dirs.lis"
-printf '[main]\r\nCurrentAlbumId=1\r\nLastId=1\r\n[1]\r\nName=Giant\r\n' >"$albums/Albums.ini"
-printf '[main]\r\nLayersCount=1\r\nOffsetX=0\r\nOffsetY=0\r\n[layer0]\r\nl=15000\r\nt=0\r\nr=15000\r\nb=15000\r\nfn=\r\n' \
-  >"$albums/1.ini"
-cat >"$XDG_CONFIG_HOME/Pictaro/registry.reg" <<REG
-REGEDIT4
-
-[HKEY_CURRENT_USER\\Software\\Pictaro]
-"AddShadow"=dword:00000001
-"Transparency"=dword:000000ff
-
-[HKEY_CURRENT_USER\\Control Panel\\Desktop]
-"Wallpaper"=""
-"WallpaperStyle"="0"
-"TileWallpaper"="0"
-
-[HKEY_CURRENT_USER\\Control Panel\\Colors]
-"Background"="10 20 30"
-REG
+write_layout_list Giant
+write_layout 1 0 0 "15000 0 15000 15000"
+write_registry "" 0 0 '"AddShadow"=dword:00000001' '"Transparency"=dword:000000ff'
 
 start_xvfb 1920x1080
 now_ms() { echo $(($(date +%s%N) / 1000000)); }

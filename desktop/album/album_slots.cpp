@@ -31,44 +31,6 @@ void TurnPicture(Bitmap& picture, double angle) {
   }
 }
 
-// Renders the jobs that the shared counter hands out until none is left. A fresh, empty bitmap
-// per job tells afterwards whether the renderer gave up before writing anything.
-void RenderWorker(const std::vector<SlotJob>& jobs, std::vector<Bitmap>& pictures,
-                  std::atomic<std::size_t>& next, std::exception_ptr& failure,
-                  std::mutex& failureLock) {
-  try {
-    for (std::size_t i = next++; i < jobs.size(); i = next++) {
-      const SlotJob& job = jobs[i];
-      RenderFramedPhoto(job.photo, job.frameFile, job.boxWidth, job.boxHeight, pictures[i],
-                        job.shadow, job.scale);
-      if (job.angle != 0 && !pictures[i].empty()) TurnPicture(pictures[i], job.angle);
-    }
-  } catch (...) {
-    const std::lock_guard<std::mutex> lock(failureLock);
-    if (!failure) {
-      failure = std::current_exception();
-    } else {
-      DebugTraceUnknown("another slot failed too");  // only the first failure is reported
-    }
-  }
-}
-
-// Where rendering left nothing, the reused slot bitmap would still have shown its previous
-// picture; reproduce that.
-void RepeatPreviousForFailedSlots(std::vector<Bitmap>& pictures) {
-  for (std::size_t i = 0; i < pictures.size(); ++i) {
-    if (!pictures[i].empty()) continue;
-    if (i == 0) {
-      pictures[i] = TQVMLayer().Bitmap;
-    } else {
-      pictures[i] = pictures[i - 1];
-    }
-  }
-}
-
-// The colour Merge gives where no slot lies; those pixels are transparent.
-constexpr std::uint32_t kAlbumBackground = 0xFF0000;
-
 // Runs work(0) .. work(count - 1) on up to maxThreads threads, this one included; the first
 // exception that escapes `work` is thrown again once all have stopped.
 void ForEachSlot(std::size_t count, unsigned maxThreads,
@@ -96,6 +58,22 @@ void ForEachSlot(std::size_t count, unsigned maxThreads,
   for (std::thread& helper : helpers) helper.join();
   if (failure) std::rethrow_exception(failure);
 }
+
+// Where rendering left nothing, the reused slot bitmap would still have shown its previous
+// picture; reproduce that.
+void RepeatPreviousForFailedSlots(std::vector<Bitmap>& pictures) {
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    if (!pictures[i].empty()) continue;
+    if (i == 0) {
+      pictures[i] = TQVMLayer().Bitmap;
+    } else {
+      pictures[i] = pictures[i - 1];
+    }
+  }
+}
+
+// The colour Merge gives where no slot lies; those pixels are transparent.
+constexpr std::uint32_t kAlbumBackground = 0xFF0000;
 
 // One slot's picture as rendering leaves it, read but not yet drawn.
 struct SlotSource {
@@ -193,20 +171,15 @@ SlotJob MakeSlotJob(const LayoutSlot& slot, std::string frameFile, std::string p
 }
 
 std::vector<Bitmap> RenderSlots(const std::vector<SlotJob>& jobs, unsigned maxThreads) {
+  // A fresh, empty bitmap per job tells afterwards whether the renderer gave up before writing
+  // anything.
   std::vector<Bitmap> pictures(jobs.size());
-  std::atomic<std::size_t> next{0};
-  std::exception_ptr failure;
-  std::mutex failureLock;
-  const std::size_t threads =
-      std::min<std::size_t>(std::max(maxThreads, 1u), std::max<std::size_t>(jobs.size(), 1));
-  std::vector<std::thread> helpers;
-  for (std::size_t t = 1; t < threads; ++t) {
-    helpers.emplace_back(RenderWorker, std::cref(jobs), std::ref(pictures), std::ref(next),
-                         std::ref(failure), std::ref(failureLock));
-  }
-  RenderWorker(jobs, pictures, next, failure, failureLock);
-  for (std::thread& helper : helpers) helper.join();
-  if (failure) std::rethrow_exception(failure);
+  ForEachSlot(jobs.size(), maxThreads, [&](std::size_t i) {
+    const SlotJob& job = jobs[i];
+    RenderFramedPhoto(job.photo, job.frameFile, job.boxWidth, job.boxHeight, pictures[i],
+                      job.shadow, job.scale);
+    if (job.angle != 0 && !pictures[i].empty()) TurnPicture(pictures[i], job.angle);
+  });
   RepeatPreviousForFailedSlots(pictures);
   return pictures;
 }
