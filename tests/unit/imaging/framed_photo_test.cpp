@@ -167,7 +167,7 @@ TEST_F(FramedPhotoTest, AtScaleTwoTheShadowDoublesAndFramesStretchSmoothly) {
   ASSERT_EQ(two.height(), 60 + 56);
   // Below the middle of the picture's bottom edge the shadow fades the same way, at twice the
   // distance.
-  for (int d = 0; d < 20; ++d) {
+  for (int d = 0; d < 14; ++d) {  // to the canvas's bottom edge
     const int atOne = one.alphaAt(14 + 20, 14 + 30 + d);
     const int atTwo = two.alphaAt(28 + 40, 28 + 60 + 2 * d);
     EXPECT_NEAR(atOne, atTwo, 12) << "distance " << d;

@@ -176,7 +176,7 @@ TEST(ExifOrientation, PartOfASampleIsThatPartOfTheWholeSample) {
       ASSERT_EQ(part.width(), w.width);
       ASSERT_EQ(part.height(), w.height);
       bool same = true;
-      for (int y = 0; y < part.height(); ++y) {
+      for (int y = 0; y < part.height() && part.width() > 0; ++y) {
         same = same && std::memcmp(part.row(y), whole.row(static_cast<int>(w.y) + y) + 3 * w.x,
                                    static_cast<std::size_t>(part.width()) * 3) == 0;
       }
