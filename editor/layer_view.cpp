@@ -47,8 +47,6 @@ LayerView::LayerView(QWidget* parent) : QGraphicsView(parent), scene_(new QGraph
   setDragMode(QGraphicsView::NoDrag);
   setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
   setOptimizationFlags(QGraphicsView::DontSavePainterState);
-  // Pictures not made at the device size (the stretched wallpaper) are scaled smoothly.
-  setRenderHint(QPainter::SmoothPixmapTransform);
   setMouseTracking(false);
 
   selection_ = new QGraphicsItemGroup;
@@ -115,6 +113,7 @@ void LayerView::Refresh() {
   }
   for (auto it = shown_.begin(); it != shown_.end();) {
     if (alive.count(it->first) == 0) {
+      scaledBytes_ -= it->second.scaledBytes;
       delete it->second.item;
       it = shown_.erase(it);
     } else {
@@ -149,13 +148,24 @@ void LayerView::SyncItem(int index, Shown& shown) {
   }
   if (shown.scaledTo != device) {
     shown.scaledTo = device;
+    scaledBytes_ -= shown.scaledBytes;
+    shown.scaledBytes = 0;
+    const std::int64_t bytes = std::int64_t{device.width()} * device.height() * 4;
     // A picture made at the device size (a slot rendered at the desktop's scale) is drawn as it
-    // is; any other is scaled once to the device pixels it covers.
+    // is; any other is scaled once to the device pixels it covers, as long as such copies stay
+    // within their budget, and beyond it scaled whenever it is drawn.
     if (shown.original.isNull() || device.isEmpty() || shown.original.size() == device) {
       shown.item->setPixmap(shown.original);
-    } else {
+      shown.item->setTransformationMode(Qt::FastTransformation);
+    } else if (scaledBytes_ + bytes <= kScaledCopiesBytes) {
       shown.item->setPixmap(
           shown.original.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+      shown.item->setTransformationMode(Qt::FastTransformation);
+      shown.scaledBytes = bytes;
+      scaledBytes_ += bytes;
+    } else {
+      shown.item->setPixmap(shown.original);
+      shown.item->setTransformationMode(Qt::SmoothTransformation);
     }
   }
   PlaceItem(index, shown);

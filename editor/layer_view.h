@@ -94,6 +94,7 @@ class LayerView : public QGraphicsView {
     std::uint64_t maskRevision = 0;
     QPixmap original;  // at the bitmap's own size
     QSize scaledTo;    // the device size `item` shows without extra transform
+    std::int64_t scaledBytes = 0;  // of the scaled copy `item` shows, if it is one
     std::optional<Placement> placed;
   };
   enum class Drag { kNone, kMove, kResize, kRotate };
@@ -119,6 +120,10 @@ class LayerView : public QGraphicsView {
     QPixmap pixmap;
   };
   std::unordered_map<const Bitmap*, SharedPixmap> pixmaps_;
+  // Scaled copies of pictures (a resized slot, the wallpaper at the desktop's scale, a slot that
+  // shows its frame's shared rendering) are kept up to this much memory.
+  static constexpr std::int64_t kScaledCopiesBytes = 96 << 20;
+  std::int64_t scaledBytes_ = 0;
   QGraphicsItemGroup* selection_ = nullptr;
   QGraphicsRectItem* hintBox_ = nullptr;
   QGraphicsSimpleTextItem* hint_ = nullptr;

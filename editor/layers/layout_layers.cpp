@@ -66,26 +66,40 @@ FittedSize ShownSize(const ScreenBox& box, const std::optional<FittedSize>& phot
           static_cast<std::int32_t>(std::lround(rendered.height() / scale))};
 }
 
-// What the slots of one frame and box show.
+// What the slots of one frame and box show: their own rendering, or (`whole`) the frame's
+// rendering at the placeholder's size, shared by every slot of that frame past the budget.
 struct Look {
   std::string fn;
   std::int32_t width = 0;  // the box, layout pixels
   std::int32_t height = 0;
+  bool whole = false;
   SharedBitmap picture;
   FittedSize shownAt;  // 0 x 0: the picture's own size
 };
 
-// Renders every look, at `scale` in device pixels, on as many threads as the machine has: the
-// renderings are independent and read files only.
+// The size a frame's shared rendering is made at: the placeholder's own, at most this long.
+constexpr std::int32_t kWholeLookSide = 1024;
+
+// Renders every look on as many threads as the machine has: the renderings are independent and
+// read files only. A slot's own look is rendered at `scale` in device pixels.
 void RenderLooks(std::vector<Look>& looks, const std::string& photoFile,
-                 const std::string& programFolder, double scale) {
-  std::optional<FittedSize> photo;
-  if (scale != 1.0) photo = PhotoSize(photoFile);
+                 const std::string& programFolder, double scale,
+                 const std::optional<FittedSize>& photo) {
   std::atomic<std::size_t> next{0};
   const auto render = [&] {
     for (std::size_t k = next++; k < looks.size(); k = next++) {
       Look& look = looks[k];
       Bitmap& picture = look.picture.Edit();
+      if (look.whole) {
+        if (!photo) continue;  // nothing to render: the slots get blank layers
+        const FittedSize side =
+            photo->width > kWholeLookSide || photo->height > kWholeLookSide
+                ? FitSize(kWholeLookSide, kWholeLookSide, photo->width, photo->height)
+                : *photo;
+        RenderFramedPhoto(photoFile, programFolder + look.fn, side.width, side.height, picture,
+                          false);
+        continue;
+      }
       RenderFramedPhoto(photoFile, programFolder + look.fn, ToDevicePixels(look.width, scale),
                         ToDevicePixels(look.height, scale), picture, false);
       if (scale != 1.0 && !picture.empty()) {
@@ -98,6 +112,19 @@ void RenderLooks(std::vector<Look>& looks, const std::string& photoFile,
   std::vector<std::jthread> helpers;
   for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(render);
   render();
+}
+
+// The layout pixels a slot that shows its frame's shared rendering covers: the placeholder
+// fitted into its box, as its own rendering would be. Nothing when the box cannot be fitted (its
+// own rendering would have failed too).
+std::optional<FittedSize> FittedShownSize(const ScreenBox& box, const std::optional<FittedSize>& photo) {
+  if (!photo) return std::nullopt;
+  try {
+    return FitSize(box.width, box.height, photo->width, photo->height);
+  } catch (const std::exception& error) {
+    DebugTrace("slot of " + std::to_string(box.width) + " x " + std::to_string(box.height), error);
+    return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -116,30 +143,52 @@ void DrawBackground(LayerStack& layers, const std::string& file, std::uint32_t c
 void LoadLayoutLayers(LayerStack& layers, const TLayersInfo& layout, const std::string& photoFile,
                       const std::string& programFolder, ScreenSize screen, double scale) {
   // Slots of one frame and box show the same picture: it is rendered once and shared, so a
-  // layout of thousands of look-alike slots costs a few renderings.
+  // layout of thousands of look-alike slots costs a few renderings. Past the budget of own
+  // renderings, a slot shows its frame's rendering at the placeholder's size, drawn at its box.
   const std::vector<LayoutSlot> slots = layout.Slots();
+  const std::optional<FittedSize> photo = PhotoSize(photoFile);
   std::vector<Look> looks;
   std::vector<std::size_t> lookOfSlot;
-  std::map<std::tuple<std::string, std::int32_t, std::int32_t>, std::size_t> known;
+  std::map<std::tuple<std::string, std::int32_t, std::int32_t>, std::size_t> own;
+  std::map<std::string, std::size_t> whole;
+  std::int64_t ownPixels = 0;
   for (const LayoutSlot& slot : slots) {
     const ScreenBox box = slot.Box(screen.width);
-    const auto [found, isNew] = known.try_emplace({slot.fn, box.width, box.height}, looks.size());
-    if (isNew) looks.push_back({slot.fn, box.width, box.height, {}, {}});
+    if (const auto found = own.find({slot.fn, box.width, box.height}); found != own.end()) {
+      lookOfSlot.push_back(found->second);
+      continue;
+    }
+    const std::int64_t pixels = std::int64_t{ToDevicePixels(box.width, scale)} *
+                                ToDevicePixels(box.height, scale);
+    if (own.size() < kOwnRenderings && ownPixels + pixels <= kOwnRenderingPixels) {
+      ownPixels += pixels;
+      own.emplace(std::tuple{slot.fn, box.width, box.height}, looks.size());
+      lookOfSlot.push_back(looks.size());
+      looks.push_back({slot.fn, box.width, box.height, false, {}, {}});
+      continue;
+    }
+    const auto [found, isNew] = whole.try_emplace(slot.fn, looks.size());
+    if (isNew) looks.push_back({slot.fn, 0, 0, true, {}, {}});
     lookOfSlot.push_back(found->second);
   }
-  RenderLooks(looks, photoFile, programFolder, scale);
+  RenderLooks(looks, photoFile, programFolder, scale, photo);
   for (std::size_t k = 0; k < slots.size(); ++k) {
     const LayoutSlot& slot = slots[k];
     const ScreenBox box = slot.Box(screen.width);
     const Look& look = looks[lookOfSlot[k]];
+    FittedSize shownAt = look.shownAt;
+    bool rendered = !look.picture.empty();
+    if (look.whole && rendered) {
+      const std::optional<FittedSize> fitted = FittedShownSize(box, photo);
+      rendered = fitted.has_value() && fitted->width > 0 && fitted->height > 0;
+      if (rendered) shownAt = *fitted;
+    }
     // A slot that could not be rendered keeps what a new layer gets.
-    const int index = look.picture.empty() ? layers.Add() : layers.Add(look.picture);
+    const int index = rendered ? layers.Add(look.picture) : layers.Add();
     layers.SetName(index, slot.fn);
     layers.SetPosition(index, box.left, box.top);
     layers.SetAngle(index, slot.rot);
-    if (!look.picture.empty() && look.shownAt.width > 0) {
-      layers.SetDisplaySize(index, look.shownAt.width, look.shownAt.height);
-    }
+    if (rendered && shownAt.width > 0) layers.SetDisplaySize(index, shownAt.width, shownAt.height);
   }
   layers.SetCurrent(layers.Count() - 1);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/core/error.h"
+#include "model/imaging/framed_photo.h"
 #include "model/settings/ini_file.h"
 #include "model/settings/layers_info.h"
 #include "tests/unit/editor/editor_fixture.h"
@@ -65,6 +66,43 @@ TEST_F(LayoutLayersTest, SlotsAreAnchoredToTheRightEdgeAndFittedIntoTheirBox) {
   EXPECT_EQ(Key("layer0", "r"), 300);
   EXPECT_EQ(Key("layer0", "b"), 225);
   EXPECT_EQ(Key("layer1", "t"), -10);
+}
+
+// Past the budget of own renderings (more different frame-and-box looks than kOwnRenderings, or a
+// giant slot) a slot shows its frame's shared rendering at the size its own would have: it is
+// placed, hit and saved as before, at the cost of one rendering per frame.
+TEST_F(LayoutLayersTest, SlotsPastTheBudgetShareTheirFramesRenderingAtTheirOwnSize) {
+  const int count = static_cast<int>(kOwnRenderings) + 20;
+  TLayersInfo(LayoutPath()).SetLayersCount(count + 1);
+  for (int k = 0; k < count; ++k) WriteSlot(k, {1800, k, 100 + k, 100}, "");
+  WriteSlot(count, {1900, 500, 15000, 15000}, "");  // alone it would take 15000 x 11250 pixels
+  const LayerStack layers = Load();
+  ASSERT_EQ(layers.Count(), count + 2);
+
+  const EditorLayer& own = layers.Layer(1);
+  EXPECT_EQ(own.bitmap.width(), own.EffectiveWidth());
+  const EditorLayer& pastBudget = layers.Layer(count);
+  const EditorLayer& giant = layers.Layer(count + 1);
+  EXPECT_TRUE(pastBudget.bitmap.SharesWith(giant.bitmap));
+  EXPECT_EQ(giant.bitmap.width(), 800);  // the placeholder's size
+  for (int k = 0; k <= count; ++k) {
+    const EditorLayer& slot = layers.Layer(k + 1);
+    const std::int32_t width = k < count ? 100 + k : 15000;
+    const std::int32_t height = k < count ? 100 : 15000;
+    const FittedSize fitted = FitSize(width, height, 800, 600);
+    ASSERT_EQ(slot.EffectiveWidth(), fitted.width) << k;
+    ASSERT_EQ(slot.EffectiveHeight(), fitted.height) << k;
+  }
+  // The middle of a slot past the budget finds it, as its own picture would.
+  EXPECT_EQ(layers.FindLayerAt(pastBudget.left + pastBudget.EffectiveWidth() / 2.0,
+                               pastBudget.top + pastBudget.EffectiveHeight() - 1.0),
+            count);
+  Save(layers);
+  const std::string last = "layer" + std::to_string(count - 1);
+  EXPECT_EQ(Key(last, "r"), FitSize(100 + count - 1, 100, 800, 600).width);
+  EXPECT_EQ(Key(last, "b"), FitSize(100 + count - 1, 100, 800, 600).height);
+  EXPECT_EQ(Key("layer" + std::to_string(count), "r"), 15000);
+  EXPECT_EQ(Key("layer" + std::to_string(count), "b"), 11250);
 }
 
 TEST_F(LayoutLayersTest, MissingLayoutGivesOnlyTheBackgroundCurrent) {
