@@ -122,7 +122,7 @@ class LayerView : public QGraphicsView {
   std::unordered_map<const Bitmap*, SharedPixmap> pixmaps_;
   // Scaled copies of pictures (a resized slot, the wallpaper at the desktop's scale, a slot that
   // shows its frame's shared rendering) are kept up to this much memory.
-  static constexpr std::int64_t kScaledCopiesBytes = 96 << 20;
+  static constexpr std::int64_t kScaledCopiesBytes = 64 << 20;
   std::int64_t scaledBytes_ = 0;
   QGraphicsItemGroup* selection_ = nullptr;
   QGraphicsRectItem* hintBox_ = nullptr;

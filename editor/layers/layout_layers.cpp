@@ -67,17 +67,17 @@ FittedSize ShownSize(const ScreenBox& box, const std::optional<FittedSize>& phot
 }
 
 // What the slots of one frame and box show: their own rendering, or (`whole`) the frame's
-// rendering at the placeholder's size, shared by every slot of that frame past the budget.
+// rendering, shared by every slot of that frame past the budget.
 struct Look {
   std::string fn;
-  std::int32_t width = 0;  // the box, layout pixels
+  std::int32_t width = 0;  // the box, layout pixels; for `whole`, the device box it must fill
   std::int32_t height = 0;
   bool whole = false;
   SharedBitmap picture;
   FittedSize shownAt;  // 0 x 0: the picture's own size
 };
 
-// The size a frame's shared rendering is made at: the placeholder's own, at most this long.
+// A frame's shared rendering is at most this long (and never larger than the placeholder).
 constexpr std::int32_t kWholeLookSide = 1024;
 
 // Renders every look on as many threads as the machine has: the renderings are independent and
@@ -91,13 +91,11 @@ void RenderLooks(std::vector<Look>& looks, const std::string& photoFile,
       Look& look = looks[k];
       Bitmap& picture = look.picture.Edit();
       if (look.whole) {
-        if (!photo) continue;  // nothing to render: the slots get blank layers
-        const FittedSize side =
-            photo->width > kWholeLookSide || photo->height > kWholeLookSide
-                ? FitSize(kWholeLookSide, kWholeLookSide, photo->width, photo->height)
-                : *photo;
-        RenderFramedPhoto(photoFile, programFolder + look.fn, side.width, side.height, picture,
-                          false);
+        // As large as the largest slot showing it needs, within the placeholder's own size.
+        if (!photo || look.width <= 0 || look.height <= 0) continue;  // its slots stay blank
+        const std::int32_t width = std::min({look.width, photo->width, kWholeLookSide});
+        const std::int32_t height = std::min({look.height, photo->height, kWholeLookSide});
+        RenderFramedPhoto(photoFile, programFolder + look.fn, width, height, picture, false);
         continue;
       }
       RenderFramedPhoto(photoFile, programFolder + look.fn, ToDevicePixels(look.width, scale),
@@ -152,6 +150,7 @@ void LoadLayoutLayers(LayerStack& layers, const TLayersInfo& layout, const std::
   std::map<std::tuple<std::string, std::int32_t, std::int32_t>, std::size_t> own;
   std::map<std::string, std::size_t> whole;
   std::int64_t ownPixels = 0;
+  std::vector<FittedSize> shownOfSlot(slots.size());  // of the slots past the budget
   for (const LayoutSlot& slot : slots) {
     const ScreenBox box = slot.Box(screen.width);
     if (const auto found = own.find({slot.fn, box.width, box.height}); found != own.end()) {
@@ -170,19 +169,20 @@ void LoadLayoutLayers(LayerStack& layers, const TLayersInfo& layout, const std::
     const auto [found, isNew] = whole.try_emplace(slot.fn, looks.size());
     if (isNew) looks.push_back({slot.fn, 0, 0, true, {}, {}});
     lookOfSlot.push_back(found->second);
+    const std::optional<FittedSize> fitted = FittedShownSize(box, photo);
+    if (!fitted || fitted->width <= 0 || fitted->height <= 0) continue;
+    shownOfSlot[lookOfSlot.size() - 1] = *fitted;
+    Look& look = looks[found->second];
+    look.width = std::max(look.width, ToDevicePixels(fitted->width, scale));
+    look.height = std::max(look.height, ToDevicePixels(fitted->height, scale));
   }
   RenderLooks(looks, photoFile, programFolder, scale, photo);
   for (std::size_t k = 0; k < slots.size(); ++k) {
     const LayoutSlot& slot = slots[k];
     const ScreenBox box = slot.Box(screen.width);
     const Look& look = looks[lookOfSlot[k]];
-    FittedSize shownAt = look.shownAt;
-    bool rendered = !look.picture.empty();
-    if (look.whole && rendered) {
-      const std::optional<FittedSize> fitted = FittedShownSize(box, photo);
-      rendered = fitted.has_value() && fitted->width > 0 && fitted->height > 0;
-      if (rendered) shownAt = *fitted;
-    }
+    FittedSize shownAt = look.whole ? shownOfSlot[k] : look.shownAt;
+    const bool rendered = !look.picture.empty() && (!look.whole || shownAt.width > 0);
     // A slot that could not be rendered keeps what a new layer gets.
     const int index = rendered ? layers.Add(look.picture) : layers.Add();
     layers.SetName(index, slot.fn);

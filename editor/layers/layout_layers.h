@@ -31,12 +31,12 @@ void DrawBackground(LayerStack& layers, const std::string& file, std::uint32_t c
 //
 // Slots of the same frame and box share one rendering. A layout of more than kOwnRenderings
 // different ones, or of more than kOwnRenderingPixels pixels in them, gets its own renderings up
-// to that budget, in slot order; every further slot shows its frame's rendering at the
-// placeholder's size (at most 1024 pixels long), shared, at the size its own rendering would
-// have. So a layout of thousands of slots of all sizes, or of a giant slot, opens within
+// to that budget, in slot order; every further slot shows its frame's rendering (as large as
+// the largest of them needs, within the placeholder's size and 1024 pixels), shared, at the size
+// its own rendering would have. So a layout of thousands of slots of all sizes, or of a giant slot, opens within
 // bounded time and memory, and saves back what it read.
 inline constexpr std::size_t kOwnRenderings = 100;
-inline constexpr std::int64_t kOwnRenderingPixels = 8'000'000;
+inline constexpr std::int64_t kOwnRenderingPixels = 4'000'000;
 void LoadLayoutLayers(LayerStack& layers, const TLayersInfo& layout, const std::string& photoFile,
                       const std::string& programFolder, ScreenSize screen, double scale = 1.0);
 

@@ -84,7 +84,7 @@ TEST_F(LayoutLayersTest, SlotsPastTheBudgetShareTheirFramesRenderingAtTheirOwnSi
   const EditorLayer& pastBudget = layers.Layer(count);
   const EditorLayer& giant = layers.Layer(count + 1);
   EXPECT_TRUE(pastBudget.bitmap.SharesWith(giant.bitmap));
-  EXPECT_EQ(giant.bitmap.width(), 800);  // the placeholder's size
+  EXPECT_EQ(giant.bitmap.width(), 800);  // as large as the placeholder, for the giant slot
   for (int k = 0; k <= count; ++k) {
     const EditorLayer& slot = layers.Layer(k + 1);
     const std::int32_t width = k < count ? 100 + k : 15000;
