@@ -95,11 +95,12 @@ void RenderLooks(std::vector<Look>& looks, const std::string& photoFile,
         if (!photo || look.width <= 0 || look.height <= 0) continue;  // its slots stay blank
         const std::int32_t width = std::min({look.width, photo->width, kWholeLookSide});
         const std::int32_t height = std::min({look.height, photo->height, kWholeLookSide});
-        RenderFramedPhoto(photoFile, programFolder + look.fn, width, height, picture, false);
+        RenderFramedPhoto(photoFile, programFolder + look.fn, width, height, picture, false, scale);
         continue;
       }
+      // As the desktop renders it: at 200 % the frame and its mask are stretched smoothly.
       RenderFramedPhoto(photoFile, programFolder + look.fn, ToDevicePixels(look.width, scale),
-                        ToDevicePixels(look.height, scale), picture, false);
+                        ToDevicePixels(look.height, scale), picture, false, scale);
       if (scale != 1.0 && !picture.empty()) {
         look.shownAt = ShownSize({0, 0, look.width, look.height}, photo, picture, scale);
       }

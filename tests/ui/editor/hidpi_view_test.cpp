@@ -1,7 +1,7 @@
 // Tessaly on a window of device pixel ratio 2 (Qt scaling by 2, as on a 4K screen at 200 %): a
 // slot W x H layout pixels large must cover W x H x scale device pixels, the desktop's scale, as
-// the album does on the desktop, and its frame must be drawn from a rendering at those device
-// pixels, not from a smaller one stretched.
+// the album does on the desktop, and its frame must be drawn from the desktop's rendering at
+// those device pixels, not from a smaller one stretched.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -95,7 +95,7 @@ TEST_F(HiDpiViewTest, SlotCoversItsLayoutSizeTimesTheDesktopsScaleDrawnSharp) {
       EXPECT_EQ(DrawnArea(shot, within), QRect(corner, QSize(deviceWidth, deviceHeight)));
       Bitmap rendering;
       RenderFramedPhoto(world.program() + "VarPhoto.JPG", world.program() + "Frames/Wood/oak.png",
-                        deviceWidth, deviceHeight, rendering, false);
+                        deviceWidth, deviceHeight, rendering, false, scale);
       ASSERT_EQ(rendering.width(), deviceWidth);
       EXPECT_EQ(Differences(shot, rendering, corner), 0);
     }
