@@ -152,8 +152,9 @@ void LayerView::SyncItem(int index, Shown& shown) {
     shown.scaledBytes = 0;
     const std::int64_t bytes = std::int64_t{device.width()} * device.height() * 4;
     // A picture made at the device size (a slot rendered at the desktop's scale) is drawn as it
-    // is; any other is scaled once to the device pixels it covers, as long as such copies stay
-    // within their budget, and beyond it scaled whenever it is drawn.
+    // is; any other is scaled once, smoothly, to the device pixels it covers, as long as such
+    // copies stay within their budget. Beyond it (thousands of slots of all sizes) it is scaled
+    // to the nearest pixel whenever it is drawn: smooth scaling of them all would take seconds.
     if (shown.original.isNull() || device.isEmpty() || shown.original.size() == device) {
       shown.item->setPixmap(shown.original);
       shown.item->setTransformationMode(Qt::FastTransformation);
@@ -165,7 +166,7 @@ void LayerView::SyncItem(int index, Shown& shown) {
       scaledBytes_ += bytes;
     } else {
       shown.item->setPixmap(shown.original);
-      shown.item->setTransformationMode(Qt::SmoothTransformation);
+      shown.item->setTransformationMode(Qt::FastTransformation);
     }
   }
   PlaceItem(index, shown);
