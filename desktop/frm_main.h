@@ -114,6 +114,8 @@ class TFrmMain : public QWidget {
   void spm_mainPopup();
   void BuildLayoutsMenu();
   void LayoutItemClick(QAction* item);
+  void BuildMonitorsMenu();  // Options > Album Monitor, filled when it opens
+  void MonitorItemClick(QAction* item);
   void miShowHidenAlbumClick();
   void act_changephotoExecute();
   void Tessaly1Click();

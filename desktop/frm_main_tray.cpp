@@ -49,6 +49,7 @@ void TFrmMain::ConnectTrayMenu() {
   };
   connect(menu.spm_main, &QMenu::aboutToShow, this, Guarded([this] { spm_mainPopup(); }));
   connect(menu.Options1, &QMenu::aboutToShow, this, Guarded([this] { Act_autorunUpdate(); }));
+  connect(menu.miAlbumMonitor, &QMenu::aboutToShow, this, Guarded([this] { BuildMonitorsMenu(); }));
   simple(menu.miShowHidenAlbum, &TFrmMain::miShowHidenAlbumClick);
   simple(menu.ChangePhotos1, &TFrmMain::act_changephotoExecute);
   OnChosen(menu.Tessaly1, this, [this](bool) { Tessaly1Click(); });
@@ -80,6 +81,18 @@ void TFrmMain::spm_mainPopup() {
 void TFrmMain::BuildLayoutsMenu() {
   pictaro::BuildLayoutsMenu(*trayMenu_.miAlbums, session_->albums(),
                             [this](QAction* item) { WhenStarted([&] { LayoutItemClick(item); }); });
+}
+
+void TFrmMain::BuildMonitorsMenu() {
+  if (!startupComplete_) return;
+  pictaro::BuildMonitorsMenu(*trayMenu_.miAlbumMonitor, session_->Monitors(),
+                             session_->AlbumMonitor(), [this](QAction* item) {
+                               WhenStarted([&] { MonitorItemClick(item); });
+                             });
+}
+
+void TFrmMain::MonitorItemClick(QAction* item) {
+  session_->SetAlbumMonitor(item->data().toString().toStdString());
 }
 
 void TFrmMain::LayoutItemClick(QAction* item) {

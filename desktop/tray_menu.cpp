@@ -52,6 +52,7 @@ void BuildOptions(TrayMenu& tray) {
   tray.miShowShadow = AddItem(options, "miShowShadow", "Show Shadow", true);
   tray.AutorunatSystemStartup1 =
       AddItem(options, "AutorunatSystemStartup1", "Autorun at System Startup", true);
+  tray.miAlbumMonitor = AddSubmenu(options, "miAlbumMonitor", "Album Monitor");
 }
 
 }  // namespace
@@ -128,6 +129,22 @@ void BuildLayoutsMenu(QMenu& miAlbums, const TAlbums& albums,
     entry->setChecked(id == current);
     OnChosen(entry, &miAlbums, [entry, onChoose](bool) { onChoose(entry); });
     miAlbums.addAction(entry);
+  }
+}
+
+void BuildMonitorsMenu(QMenu& miAlbumMonitor, const std::vector<MonitorArea>& monitors,
+                       const std::string& albumMonitor,
+                       const std::function<void(QAction*)>& onChoose) {
+  miAlbumMonitor.clear();
+  for (const MonitorArea& monitor : monitors) {
+    QString caption = QString::fromStdString(monitor.name);
+    if (monitor.primary) caption += " (primary)";
+    auto* entry = new QAction(caption, &miAlbumMonitor);
+    entry->setData(QString::fromStdString(monitor.name));
+    entry->setCheckable(true);
+    entry->setChecked(monitor.name == albumMonitor);
+    OnChosen(entry, &miAlbumMonitor, [entry, onChoose](bool) { onChoose(entry); });
+    miAlbumMonitor.addAction(entry);
   }
 }
 

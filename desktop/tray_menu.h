@@ -4,6 +4,10 @@
 // window's business (frm_main_tray.cpp).
 #include <QObject>
 #include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/screen_layout.h"
 
 class QAction;
 class QMenu;
@@ -38,6 +42,7 @@ struct TrayMenu {
   QAction* N1001 = nullptr;
   QAction* miShowShadow = nullptr;
   QAction* AutorunatSystemStartup1 = nullptr;
+  QMenu* miAlbumMonitor = nullptr;
   QAction* mi_Help = nullptr;
   QAction* miExit = nullptr;
 };
@@ -70,5 +75,12 @@ void SetTrayMenuChecks(const TrayMenu& menu, const TRegConfig& config);
 // entries made before it stay).
 void BuildLayoutsMenu(QMenu& miAlbums, const TAlbums& albums,
                       const std::function<void(QAction*)>& onChoose);
+
+// Replaces the entries of `miAlbumMonitor` by one per monitor of `monitors` (in their order),
+// captioned with its connector name, "(primary)" after the primary one, the name in the entry's
+// data, the one named `albumMonitor` checked; `onChoose` receives the chosen entry.
+void BuildMonitorsMenu(QMenu& miAlbumMonitor, const std::vector<MonitorArea>& monitors,
+                       const std::string& albumMonitor,
+                       const std::function<void(QAction*)>& onChoose);
 
 }  // namespace pictaro

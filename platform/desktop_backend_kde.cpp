@@ -157,15 +157,10 @@ void KdeDesktopBackend::ApplyWallpaper() {
 
 KdeAlbumScreen KdeAlbumScreenOf(const ScreenLayout& screens, const MonitorArea& album) {
   KdeAlbumScreen screen;
-  const bool anyPrimary = std::any_of(screens.monitors.begin(), screens.monitors.end(),
-                                      [](const MonitorArea& m) { return m.primary; });
-  if (!album.primary) {
-    screen.number = anyPrimary ? 1 : 0;
-    for (const MonitorArea& monitor : screens.monitors) {
-      if (monitor.name == album.name) break;
-      if (!monitor.primary) ++screen.number;
-    }
-  }
+  const std::vector<MonitorArea> ordered = MonitorsPrimaryFirst(screens);
+  const auto place = std::find_if(ordered.begin(), ordered.end(),
+                                  [&](const MonitorArea& m) { return m.name == album.name; });
+  screen.number = place != ordered.end() ? static_cast<int>(place - ordered.begin()) : 0;
   screen.device = KdeArea{album.x, album.y, album.width, album.height};
   const auto logical = [&](std::int32_t value) {
     return static_cast<int>(std::lround(value / screens.scale));

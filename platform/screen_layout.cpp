@@ -52,6 +52,13 @@ const MonitorArea& AlbumMonitor(const ScreenLayout& layout, const std::string& w
   return found != monitors.end() ? *found : monitors.front();
 }
 
+std::vector<MonitorArea> MonitorsPrimaryFirst(const ScreenLayout& layout) {
+  std::vector<MonitorArea> monitors = layout.monitors;
+  std::stable_partition(monitors.begin(), monitors.end(),
+                        [](const MonitorArea& m) { return m.primary; });
+  return monitors;
+}
+
 double ScaleOfXftDpi(const std::string& resources) {
   std::istringstream lines(resources);
   std::string line;

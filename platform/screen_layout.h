@@ -42,6 +42,10 @@ ScreenLayout ScreenLayoutOf(std::int32_t rootWidth, std::int32_t rootHeight,
 // primary one), else the primary one, else the first. `layout` must have a monitor.
 const MonitorArea& AlbumMonitor(const ScreenLayout& layout, const std::string& wanted);
 
+// The monitors with the primary one first, the others in the layout's order: how desktops
+// number their screens (Plasma's screen 0 is the primary one).
+std::vector<MonitorArea> MonitorsPrimaryFirst(const ScreenLayout& layout);
+
 // Xft.dpi from the text of an X resource database ("Xft.dpi:\t192") as a scale (dpi / 96);
 // 1 when it is missing or no positive number.
 double ScaleOfXftDpi(const std::string& resources);

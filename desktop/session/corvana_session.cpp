@@ -225,10 +225,38 @@ void CorvanaSession::LayoutChanged() {
 
 void CorvanaSession::ScreensChanged() {
   if (!album_->ForgetScreens()) return;
+  FollowScreens();
+}
+
+void CorvanaSession::FollowScreens() {
   LoadSlots();
   if (!state_.PhotosShown) return;
   const bool redraw = album_->AlbumRedrawNeeded();
   Enqueue({.album = redraw, .samePhotos = redraw, .wallpaper = true});
+}
+
+std::vector<MonitorArea> CorvanaSession::Monitors() const {
+  return MonitorsPrimaryFirst(parts_.screens());
+}
+
+std::string CorvanaSession::AlbumMonitor() const {
+  return pictaro::AlbumMonitor(parts_.screens(), config_->GetAlbumMonitor()).name;
+}
+
+void CorvanaSession::SetAlbumMonitor(const std::string& connector) {
+  if (connector == AlbumMonitor()) {
+    config_->SetAlbumMonitor(connector);  // chosen by name: kept when the primary one changes
+    return;
+  }
+  DebugNote("album monitor " + connector);
+  if (state_.PhotosShown && !desktop_->TakesWholeDesktop()) {
+    Supersede();
+    album_->RestoreOriginalWallpaper();
+    desktopWatched_ = false;
+  }
+  config_->SetAlbumMonitor(connector);
+  album_->ForgetScreens();
+  FollowScreens();
 }
 
 std::string CorvanaSession::PhotoAt(std::int32_t x, std::int32_t y) const {

@@ -99,6 +99,15 @@ class CorvanaSession {
   // The monitors changed: while the album is shown it is composed again for them with the same
   // photos (drawn again only when the scale changed), and the slot table follows.
   void ScreensChanged();
+  // The monitors as they are now, the primary one first, and the connector name of the one that
+  // shows the album.
+  std::vector<MonitorArea> Monitors() const;
+  std::string AlbumMonitor() const;
+  // Stores `connector` as the album monitor ("AlbumMonitor") and moves the album there with the
+  // same photos, as after a change of monitors. Where each monitor has its own wallpaper, the
+  // monitor the album leaves gets the user's wallpaper back, and the new one's is taken as the
+  // original before the album covers it.
+  void SetAlbumMonitor(const std::string& connector);
   // The photo of the slot at desktop point (x, y), or empty when no slot or photo is there.
   std::string PhotoAt(std::int32_t x, std::int32_t y) const;
   SessionStatus Status() const;
@@ -149,6 +158,9 @@ class CorvanaSession {
   // The layout on the desktop changed (another layout, or the current one saved): the slot
   // table follows at once, and a running composition is superseded by one of the new layout.
   void LayoutChanged();
+  // The slot table and, while the photos are shown, the wallpaper follow the monitors and the
+  // album monitor as they are now.
+  void FollowScreens();
   // Drops what runs and waits: its result is not installed.
   void Supersede();
 

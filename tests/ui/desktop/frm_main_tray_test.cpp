@@ -132,7 +132,8 @@ TEST_F(FrmMainTray, TheMenuHoldsItsItemsInOrder) {
                 "Setintervalforphotoschange1=Set interval for photos change",
                 "Doubleclickactionfortrayicon1=Double click action for tray icon  >", "N5=-",
                 "mi_transparency=Set Transparency >", "miShowShadow=Show Shadow",
-                "AutorunatSystemStartup1=Autorun at System Startup"}));
+                "AutorunatSystemStartup1=Autorun at System Startup",
+                "miAlbumMonitor=Album Monitor >"}));
   EXPECT_EQ(listing(*Item("Doubleclickactionfortrayicon1").menu()),
             (std::vector<std::string>{"ChangePhotos2=Change Photos",
                                       "ShowHidenPhots1=Show/Hiden Phots",
@@ -389,6 +390,27 @@ TEST_F(FrmMainTray, ALayoutMadeInTheManagerIsInTheMenuAtTheNextOpening) {
   const QList<QAction*> entries = Item("miAlbums").menu()->actions();
   ASSERT_FALSE(entries.isEmpty());
   EXPECT_EQ(entries.back()->text(), "Made here");
+}
+
+// Options > Album Monitor lists the monitors when it opens (Qt offscreen has one, the primary
+// one), the album's checked; choosing one stores its name and keeps the album on the desktop.
+TEST_F(FrmMainTray, AlbumMonitorListsTheMonitorsAndStoresTheChosenOne) {
+  Start();
+  QMenu& monitors = *Item("miAlbumMonitor").menu();
+  emit monitors.aboutToShow();
+  const QList<QAction*> entries = monitors.actions();
+  ASSERT_EQ(entries.size(), 1);
+  const QString name = entries[0]->data().toString();
+  EXPECT_EQ(entries[0]->text(), name + " (primary)");
+  EXPECT_TRUE(entries[0]->isChecked());
+  EXPECT_EQ(config_->GetAlbumMonitor(), "");
+  entries[0]->trigger();
+  Settle();
+  EXPECT_EQ(config_->GetAlbumMonitor(), name.toStdString());
+  EXPECT_EQ(DesktopValue("Wallpaper"), user_.albumsFolder() + "Pictaro.bmp");
+  emit monitors.aboutToShow();  // built again: one entry, still checked
+  ASSERT_EQ(monitors.actions().size(), 1);
+  EXPECT_TRUE(monitors.actions()[0]->isChecked());
 }
 
 TEST_F(FrmMainTray, ExitEndsTheMessageLoop) {

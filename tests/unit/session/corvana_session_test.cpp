@@ -77,6 +77,9 @@ class CorvanaSessionTest : public ::testing::Test {
   std::function<void(const std::string&)> ReportTo() {
     return [this](const std::string& error) { w.reports.push_back(error); };
   }
+  // What a test's desktop backend refers to: it lives until the session has shut down.
+  bool refuses = true;
+  std::vector<std::string> writes;
   SessionWorld w;
 };
 
@@ -239,8 +242,7 @@ class RefusingDesktop : public HeadlessDesktopBackend {
 // A desktop whose store refuses the album: the notice says so with the store's error instead of
 // an error report for every try, and goes once an install goes through.
 TEST_F(CorvanaSessionTest, DesktopRefusingTheAlbumIsANoticeUntilAnInstallGoesThrough) {
-  bool refuses = true;
-  w.openDesktop = [&refuses](TRegConfig& config) {
+  w.openDesktop = [this](TRegConfig& config) {
     return std::make_unique<RefusingDesktop>(config.store(), refuses);
   };
   StartSettled();
@@ -269,6 +271,63 @@ TEST_F(CorvanaSessionTest, DesktopRefusingTheAlbumIsANoticeUntilAnInstallGoesThr
   w.session->ChangePhotos();
   w.Settle();
   EXPECT_EQ(w.reports.size(), 1u);
+}
+
+// A headless desktop with a wallpaper per monitor: every write is noted with the monitor the
+// backend was aimed at.
+class PerMonitorDesktop : public HeadlessDesktopBackend {
+ public:
+  PerMonitorDesktop(RegistryStore& registry, std::vector<std::string>& writes)
+      : HeadlessDesktopBackend(registry), writes_(writes) {}
+  bool TakesWholeDesktop() const override { return false; }
+  void SetAlbumMonitor(const std::string& connector) override { monitor_ = connector; }
+  void WriteDesktopSettings(const DesktopWallpaper& wallpaper) override {
+    writes_.push_back(monitor_ + " " + wallpaper.path);
+    HeadlessDesktopBackend::WriteDesktopSettings(wallpaper);
+  }
+
+ private:
+  std::vector<std::string>& writes_;
+  std::string monitor_;
+};
+
+// The album moves to another monitor with the same photos: the monitor it leaves gets the
+// user's wallpaper back first, the album goes on the chosen one, and clicks follow it.
+TEST_F(CorvanaSessionTest, ChosenAlbumMonitorTakesTheAlbumAndClicksFollow) {
+  w.openDesktop = [this](TRegConfig& config) {
+    return std::make_unique<PerMonitorDesktop>(config.store(), writes);
+  };
+  w.screens = ScreenLayoutOf(520, 200,
+                             {{"B", 320, 0, 200, 100, false}, {"A", 0, 0, 320, 200, true}}, 1);
+  StartSettled();
+  w.SetSlots(1, {{60, 10, 50, 40}});
+  w.session->LayoutSaved(1);
+  w.Settle();
+  Install();
+  const std::vector<MonitorArea> monitors = w.session->Monitors();
+  ASSERT_EQ(monitors.size(), 2u);
+  EXPECT_EQ(monitors[0].name, "A");  // the primary one first
+  EXPECT_EQ(w.session->AlbumMonitor(), "A");
+  EXPECT_NE(w.session->PhotoAt(280, 20), "");
+  EXPECT_EQ(w.session->PhotoAt(480, 20), "");
+  const std::string photo = w.session->PhotoAt(280, 20);
+  const std::string album = w.Albums() + "Pictaro.bmp";
+  writes.clear();
+
+  w.session->SetAlbumMonitor("B");
+  w.Settle();
+  EXPECT_EQ(writes, (std::vector<std::string>{"A " + w.userWallpaper, "B " + album}));
+  EXPECT_EQ(w.Desktop(), w.AlbumWallpaper());
+  EXPECT_EQ(TRegConfig(std::make_shared<RegistryFile>(w.registry->path()), nullptr).GetAlbumMonitor(),
+            "B");
+  EXPECT_EQ(w.session->AlbumMonitor(), "B");
+  EXPECT_EQ(w.session->PhotoAt(480, 20), photo);
+  EXPECT_EQ(w.session->PhotoAt(280, 20), "");
+  // The wallpaper covers B only.
+  Bitmap shown;
+  ASSERT_TRUE(LoadPictureByExtension(album, shown));
+  EXPECT_EQ(shown.width(), 200);
+  EXPECT_TRUE(w.reports.empty());
 }
 
 TEST_F(CorvanaSessionTest, DuePhotoChangeRunsOnceAndStatusTellsTheNextOne) {

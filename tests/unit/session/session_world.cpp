@@ -58,7 +58,7 @@ SessionWorld::SessionWorld() {
       .programFolder = program(),
       .listFolder = program(),
       .clock = clock,
-      .screens = [] { return ScreenLayoutOf(320, 200, {}, 1.0); },
+      .screens = [this] { return screens; },
       .post = [this](std::function<void()> function) { queue.Post(std::move(function)); },
       .report = [this](const std::string& error) { reports.push_back(error); },
       .openSettings = {},

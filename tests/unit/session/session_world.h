@@ -60,6 +60,8 @@ class SessionWorld {
   ManualClock clock{EncodeDateTime(2026, 12, 13, 9, 0)};
   PostedQueue queue;
   std::vector<std::string> reports;
+  // The monitors the session sees.
+  ScreenLayout screens = ScreenLayoutOf(320, 200, {}, 1.0);
   // The session's desktop backend when set before Start; else the headless one.
   std::function<std::unique_ptr<DesktopBackend>(TRegConfig&)> openDesktop;
   std::unique_ptr<RegistryFile> registry;

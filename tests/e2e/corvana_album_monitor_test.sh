@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The album monitor chosen in the tray menu on a real X server with two RandR monitors and a
+# bare desktop: Options > Album Monitor lists the primary monitor first and checks it; choosing
+# the other one stores its name, moves the album to that monitor's top-right corner with the same
+# photos, gives the monitor it left its own picture back, and the clicks follow.
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+app_dir=${PICTARO_APP_DIR:?}
+
+require_tools Xvfb xrandr xdotool import convert trayer xwininfo
+require_built "$app_dir/Corvana"
+[ -f "$app_dir/qvmmousehook.so" ] || { echo "FAIL: $app_dir/qvmmousehook.so is not built"; exit 1; }
+make_work_folder album-monitor
+
+make_private_user "$work/photos"
+unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP WAYLAND_DISPLAY XDG_SESSION_TYPE PICTARO_DESKTOP_BACKEND
+export PICTARO_DEBUG=1 PICTARO_TEST_NO_MODAL=1
+
+convert -size 400x300 xc:'#FF0000' "PNG24:$work/photos/red.png"
+convert -size 300x400 xc:'#0000FF' "PNG24:$work/photos/blue.png"
+convert -size 200x200 xc:'#00FF00' "PNG24:$work/green.png"
+printf '%s\r\n' "$work/photos" >"$lists/dirs.lis"
+write_layout_list Two
+# From the album monitor's top-right corner (R, T): slot 0's box x R-520..R-320, y T+40..T+190;
+# slot 1's x R-250..R-50, y T+100..T+250.
+write_layout 1 50 40 "520 40 200 150" "250 100 200 150"
+write_registry "$work/green.png" 0 0 '"AddShadow"=dword:00000000' '"Transparency"=dword:000000ff'
+cat >>"$registry" <<REG
+
+[HKEY_CURRENT_USER\\Control Panel\\Colors]
+"Background"="10 20 30"
+REG
+green=0,255,0 desktop=10,20,30 red=255,0,0 blue=0,0,255
+
+# A 1280 x 800 monitor "L" at the left, the primary 720 x 600 monitor "R" at its right; the tray
+# sits on the bottom edge, below both.
+start_xvfb 2000x900
+xrandr --setmonitor L 1280/338x800/211+0+0 screen >/dev/null &&
+  xrandr --setmonitor '*R' 720/190x600/158+1280+0 none >/dev/null || fail "xrandr did not set the monitors"
+start_trayer bottom
+
+is_photo() { [ "$1" = "$red" ] || [ "$1" = "$blue" ]; }
+album_at() {  # the album's two photos at the corner with right edge $1, top $2
+  capture_root || return 1
+  is_photo "$(pixel "$work/root.png" $(($1 - 420)) $(($2 + 115)))" &&
+    is_photo "$(pixel "$work/root.png" $(($1 - 150)) $(($2 + 175)))"
+}
+photos_of_album() { echo "$(pixel "$work/root.png" $(($1 - 420)) $(($2 + 115))) $(pixel "$work/root.png" $(($1 - 150)) $(($2 + 175)))"; }
+expect_pixel() {  # x y colour what
+  local got; got=$(pixel "$work/root.png" "$1" "$2")
+  [ "$got" = "$3" ] || fail "$4: ($1,$2) shows $got, not $3"
+}
+click_answers() {  # a click at ($1, $2) is answered in the log with the pattern $3
+  local before; before=$(grep -c "desktop click" "$work/corvana.log")
+  xdotool mousemove "$1" "$2" click 1
+  wait_for 50 eval '[ "$(grep -c "desktop click" "$work/corvana.log")" -gt '"$before"' ]' ||
+    fail "the click at $1,$2 did not arrive"
+  grep "desktop click" "$work/corvana.log" | tail -n1 | grep -qE "$3" ||
+    fail "the click at $1,$2 gave \"$(grep "desktop click" "$work/corvana.log" | tail -n1)\", expected $3"
+  xdotool key Escape
+}
+icon_docked() {  # sets icon_x, icon_y
+  local id
+  id=$(xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ {found = 1} found && /"Corvana": \("Corvana" "Corvana"\)/ {print $1; exit}')
+  [ -n "$id" ] || return 1
+  local X=0 Y=0 WIDTH=0 HEIGHT=0
+  eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  icon_x=$((X + WIDTH / 2)) icon_y=$((Y + HEIGHT / 2))
+  ((WIDTH > 4))
+}
+menu_shown() {
+  local id
+  for id in $(xdotool search --onlyvisible --class Corvana 2>/dev/null); do
+    local HEIGHT=0
+    eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^HEIGHT=')"
+    ((HEIGHT > 150)) && return 0
+  done
+  return 1
+}
+keys() { for key in "$@"; do xdotool key "$key"; sleep 0.15; done; }
+
+"$work/app/Corvana" 2>"$work/corvana.log" &
+corvana=$!
+wait_for 150 grep -q "start-up complete" "$work/corvana.log" || fail "start-up did not complete"
+wait_for 100 album_at 2000 0 || fail "the album is not at the top-right of the primary monitor"
+photos=$(photos_of_album 2000 0)
+wait_for 100 icon_docked || fail "the icon did not dock into the tray"
+sleep 0.5
+
+# Options > Album Monitor > the second entry: the primary "R" comes first, then "L".
+xdotool mousemove "$icon_x" "$icon_y" click 3
+wait_for 30 menu_shown || fail "no menu"
+sleep 0.3
+# Show/Hiden Photos, Change Photos, Select Layouts, Edit Layout, Layouts Manager, Change
+# Wallpaper, Change Wallpaper Settings, Options; then Config Photos Folder, Set interval, Double
+# click action, Set Transparency, Show Shadow, Autorun, Album Monitor; then R (primary), L.
+keys Down Down Down Down Down Down Down Down Right Down Down Down Down Down Down Right Down Return
+wait_for 50 grep -q '^"AlbumMonitor"="L"' "$registry" || fail "the choice did not store AlbumMonitor L"
+grep -q "album monitor L" "$work/corvana.log" || fail "the log does not show the choice"
+
+wait_for 100 album_at 1280 0 || fail "the album did not move to the top-right of monitor L"
+[ "$(photos_of_album 1280 0)" = "$photos" ] || fail "moving the album drew other photos"
+expect_pixel 640 400 "$green" "the centre of the album monitor L"
+expect_pixel 1640 300 "$green" "the centre of monitor R, its own picture"
+expect_pixel $((2000 - 420)) 115 "$desktop" "monitor R where the album was"
+click_answers $((1280 - 420)) 115 "on slot 0: showing"
+click_answers $((2000 - 420)) 115 "no slot"
+
+kill -TERM "$corvana"
+wait_for 100 ended "$corvana" || fail "Corvana did not end"
+grep -q "message box \[Pictaro View\]" "$work/corvana.log" && fail "Corvana reported an error"
+echo "PASS"
