@@ -46,22 +46,35 @@ std::optional<FittedSize> PhotoSize(const std::string& photoFile) {
       return FittedSize{size.width, size.height};
     }
     Bitmap picture;
-    if (LoadPictureByExtension(photoFile, picture)) return FittedSize{picture.width(), picture.height()};
+    if (LoadPictureByExtension(photoFile, picture)) {
+      return FittedSize{picture.width(), picture.height()};
+    }
   } catch (const std::exception& error) {
     DebugTrace("size of " + photoFile, error);
   }
   return std::nullopt;
 }
 
-// The layout pixels a slot rendered at `scale` is shown at: the size its rendering has at scale
-// 1 (the photo fitted into the box), so that saving writes back what was read.
+// The layout pixels a slot shows its picture at, when that was not rendered into its box (at
+// another scale, or its frame's shared one): the placeholder fitted into its box, as its own
+// rendering at scale 1 would be, so that saving writes back what was read. Nothing when the box
+// cannot be fitted (its own rendering would have failed too).
+std::optional<FittedSize> FittedShownSize(const ScreenBox& box,
+                                          const std::optional<FittedSize>& photo) {
+  if (!photo) return std::nullopt;
+  try {
+    return FitSize(box.width, box.height, photo->width, photo->height);
+  } catch (const std::exception& error) {
+    DebugTrace("slot of " + std::to_string(box.width) + " x " + std::to_string(box.height), error);
+    return std::nullopt;
+  }
+}
+
+// The same for a slot rendered at `scale`; without the placeholder's size, its rendering's size
+// brought back to layout pixels.
 FittedSize ShownSize(const ScreenBox& box, const std::optional<FittedSize>& photo,
                      const Bitmap& rendered, double scale) {
-  try {
-    if (photo) return FitSize(box.width, box.height, photo->width, photo->height);
-  } catch (const std::exception& error) {
-    DebugTrace("fitted size", error);
-  }
+  if (const std::optional<FittedSize> fitted = FittedShownSize(box, photo)) return *fitted;
   return {static_cast<std::int32_t>(std::lround(rendered.width() / scale)),
           static_cast<std::int32_t>(std::lround(rendered.height() / scale))};
 }
@@ -95,7 +108,8 @@ void RenderLooks(std::vector<Look>& looks, const std::string& photoFile,
         if (!photo || look.width <= 0 || look.height <= 0) continue;  // its slots stay blank
         const std::int32_t width = std::min({look.width, photo->width, kWholeLookSide});
         const std::int32_t height = std::min({look.height, photo->height, kWholeLookSide});
-        RenderFramedPhoto(photoFile, programFolder + look.fn, width, height, picture, false, scale);
+        RenderFramedPhoto(photoFile, programFolder + look.fn, width, height, picture, false,
+                          scale);
         continue;
       }
       // As the desktop renders it: at 200 % the frame and its mask are stretched smoothly.
@@ -111,19 +125,6 @@ void RenderLooks(std::vector<Look>& looks, const std::string& photoFile,
   std::vector<std::jthread> helpers;
   for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(render);
   render();
-}
-
-// The layout pixels a slot that shows its frame's shared rendering covers: the placeholder
-// fitted into its box, as its own rendering would be. Nothing when the box cannot be fitted (its
-// own rendering would have failed too).
-std::optional<FittedSize> FittedShownSize(const ScreenBox& box, const std::optional<FittedSize>& photo) {
-  if (!photo) return std::nullopt;
-  try {
-    return FitSize(box.width, box.height, photo->width, photo->height);
-  } catch (const std::exception& error) {
-    DebugTrace("slot of " + std::to_string(box.width) + " x " + std::to_string(box.height), error);
-    return std::nullopt;
-  }
 }
 
 }  // namespace
