@@ -11,8 +11,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 export PICTARO_APP_DIR="$build/app"
 flood="$build/tests/pictaro_flood_port"
-for program in "$PICTARO_APP_DIR/Corvana" "$flood"; do
-  [ -x "$program" ] || { echo "build $program first (targets Corvana, pictaro_flood_port)"; exit 1; }
+wallpaper_tool="$build/tests/pictaro_desktop_wallpaper"
+for program in "$PICTARO_APP_DIR/Corvana" "$flood" "$wallpaper_tool"; do
+  [ -x "$program" ] || { echo "build $program first (targets Corvana, pictaro_flood_port, pictaro_desktop_wallpaper)"; exit 1; }
 done
 set +e
 source "$root/tests/e2e/lib.sh"
@@ -29,6 +30,9 @@ start_xvfb
 "$corvana" 2>"$work/corvana.log" &
 pid=$!
 idle() { "$corvana" --status 2>/dev/null | grep -q "^album: " && ! "$corvana" --status | grep -q composing; }
+# The first tick installs the album (a composition of its own): only then is Corvana idle.
+album_installed() { "$wallpaper_tool" get | grep -q Pictaro.bmp; }
+wait_for 600 album_installed || fail "the album never reached the desktop"
 wait_for 600 idle || fail "Corvana did not start"
 compositions() { echo $(($(grep -c "photo drawn" "$work/corvana.log") / 6)); }
 memory() {

@@ -9,10 +9,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 app_dir=${PICTARO_APP_DIR:?}
 binary_dir=${PICTARO_BINARY_DIR:?}
 flood="$binary_dir/tests/pictaro_flood_port"
+wallpaper_tool="$binary_dir/tests/pictaro_desktop_wallpaper"
 flood_count=10000
 
 require_tools Xvfb convert
-require_built "$app_dir/Corvana" "$flood"
+require_built "$app_dir/Corvana" "$flood" "$wallpaper_tool"
 make_work_folder flood
 make_private_user
 unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP WAYLAND_DISPLAY PICTARO_DESKTOP_BACKEND
@@ -28,7 +29,10 @@ start_xvfb
 corvana_pid=$!
 wait_for 300 grep -qs "start-up complete" "$work/corvana.log" || fail "Corvana did not start"
 idle() { "$corvana" --status >"$work/status.out" 2>&1 && ! grep -q composing "$work/status.out"; }
-wait_for 600 idle || fail "the start-up composition did not end: $(cat "$work/status.out")"
+# The first tick installs the album (a composition of its own): only then is Corvana idle.
+album_installed() { "$wallpaper_tool" get | grep -q Pictaro.bmp; }
+wait_for 600 album_installed || fail "the album never reached the desktop"
+wait_for 600 idle || fail "the start-up compositions did not end: $(cat "$work/status.out")"
 drawn() { grep -c "photo drawn" "$work/corvana.log"; }
 before=$(drawn)
 
