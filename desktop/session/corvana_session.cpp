@@ -126,6 +126,7 @@ void CorvanaSession::OpenLayout() {
 
 void CorvanaSession::LoadSlots() {
   slotCount_ = LoadSlotTable(*layout_, album_->Anchor(), slots_);
+  albumMonitor_ = AlbumMonitor();
 }
 
 void CorvanaSession::LoadHookLibrary() {
@@ -224,8 +225,25 @@ void CorvanaSession::LayoutChanged() {
 }
 
 void CorvanaSession::ScreensChanged() {
-  if (!album_->ForgetScreens()) return;
+  // A primary monitor that changed, or the album monitor unplugged, moves the album: it leaves
+  // while the desktop is still aimed at the monitor it leaves.
+  const bool leaving = AlbumMonitor() != albumMonitor_;
+  if (leaving) LeaveAlbumMonitor();
+  if (!album_->ForgetScreens() && !leaving) return;
   FollowScreens();
+}
+
+void CorvanaSession::LeaveAlbumMonitor() {
+  if (!state_.PhotosShown || desktop_->TakesWholeDesktop()) return;
+  Supersede();
+  try {
+    album_->RestoreOriginalWallpaper();
+  } catch (const std::exception& failure) {
+    // The album still moves; Exit tries the restore again.
+    DebugTrace("putting the user's wallpaper back where the album leaves", failure);
+    parts_.report(failure.what());
+  }
+  desktopWatched_ = false;
 }
 
 void CorvanaSession::FollowScreens() {
@@ -249,11 +267,7 @@ void CorvanaSession::SetAlbumMonitor(const std::string& connector) {
     return;
   }
   DebugNote("album monitor " + connector);
-  if (state_.PhotosShown && !desktop_->TakesWholeDesktop()) {
-    Supersede();
-    album_->RestoreOriginalWallpaper();
-    desktopWatched_ = false;
-  }
+  LeaveAlbumMonitor();
   config_->SetAlbumMonitor(connector);
   album_->ForgetScreens();
   FollowScreens();

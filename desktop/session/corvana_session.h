@@ -161,6 +161,10 @@ class CorvanaSession {
   // The slot table and, while the photos are shown, the wallpaper follow the monitors and the
   // album monitor as they are now.
   void FollowScreens();
+  // The album leaves its monitor: where each monitor has its own wallpaper, the monitor it
+  // leaves gets the user's wallpaper back (a failure is reported), and the next one's is taken
+  // as the original before the album covers it.
+  void LeaveAlbumMonitor();
   // Drops what runs and waits: its result is not installed.
   void Supersede();
 
@@ -195,6 +199,7 @@ class CorvanaSession {
   std::unique_ptr<TLayersInfo> layout_;
   SlotRects slots_{};
   int slotCount_ = 0;
+  std::string albumMonitor_;  // the album monitor the slot table was loaded for
   AlbumState state_;
   std::unique_ptr<DesktopBackend> desktop_;
   std::string desktopNotice_;

@@ -77,6 +77,7 @@ class CorvanaSessionTest : public ::testing::Test {
   std::function<void(const std::string&)> ReportTo() {
     return [this](const std::string& error) { w.reports.push_back(error); };
   }
+  void ExpectAlbumMovesFromAToB(const std::function<void()>& move);
   // What a test's desktop backend refers to: it lives until the session has shut down.
   bool refuses = true;
   std::vector<std::string> writes;
@@ -291,15 +292,16 @@ class PerMonitorDesktop : public HeadlessDesktopBackend {
   std::string monitor_;
 };
 
-// The album moves to another monitor with the same photos: the monitor it leaves gets the
-// user's wallpaper back first, the album goes on the chosen one, and clicks follow it.
-TEST_F(CorvanaSessionTest, ChosenAlbumMonitorTakesTheAlbumAndClicksFollow) {
+// The album moves to another monitor with the same photos (by `move`): the monitor it leaves
+// gets the user's wallpaper back first, the album goes on monitor B, and clicks follow it.
+void CorvanaSessionTest::ExpectAlbumMovesFromAToB(const std::function<void()>& move) {
   w.openDesktop = [this](TRegConfig& config) {
     return std::make_unique<PerMonitorDesktop>(config.store(), writes);
   };
   w.screens = ScreenLayoutOf(520, 200,
                              {{"B", 320, 0, 200, 100, false}, {"A", 0, 0, 320, 200, true}}, 1);
-  StartSettled();
+  w.Start();
+  w.Settle();
   w.SetSlots(1, {{60, 10, 50, 40}});
   w.session->LayoutSaved(1);
   w.Settle();
@@ -308,18 +310,16 @@ TEST_F(CorvanaSessionTest, ChosenAlbumMonitorTakesTheAlbumAndClicksFollow) {
   ASSERT_EQ(monitors.size(), 2u);
   EXPECT_EQ(monitors[0].name, "A");  // the primary one first
   EXPECT_EQ(w.session->AlbumMonitor(), "A");
-  EXPECT_NE(w.session->PhotoAt(280, 20), "");
-  EXPECT_EQ(w.session->PhotoAt(480, 20), "");
   const std::string photo = w.session->PhotoAt(280, 20);
+  EXPECT_NE(photo, "");
+  EXPECT_EQ(w.session->PhotoAt(480, 20), "");
   const std::string album = w.Albums() + "Pictaro.bmp";
   writes.clear();
 
-  w.session->SetAlbumMonitor("B");
+  move();
   w.Settle();
   EXPECT_EQ(writes, (std::vector<std::string>{"A " + w.userWallpaper, "B " + album}));
   EXPECT_EQ(w.Desktop(), w.AlbumWallpaper());
-  EXPECT_EQ(TRegConfig(std::make_shared<RegistryFile>(w.registry->path()), nullptr).GetAlbumMonitor(),
-            "B");
   EXPECT_EQ(w.session->AlbumMonitor(), "B");
   EXPECT_EQ(w.session->PhotoAt(480, 20), photo);
   EXPECT_EQ(w.session->PhotoAt(280, 20), "");
@@ -328,6 +328,20 @@ TEST_F(CorvanaSessionTest, ChosenAlbumMonitorTakesTheAlbumAndClicksFollow) {
   ASSERT_TRUE(LoadPictureByExtension(album, shown));
   EXPECT_EQ(shown.width(), 200);
   EXPECT_TRUE(w.reports.empty());
+}
+
+TEST_F(CorvanaSessionTest, ChosenAlbumMonitorTakesTheAlbumAndClicksFollow) {
+  ExpectAlbumMovesFromAToB([this] { w.session->SetAlbumMonitor("B"); });
+  EXPECT_EQ(TRegConfig(std::make_shared<RegistryFile>(w.registry->path()), nullptr).GetAlbumMonitor(),
+            "B");
+}
+
+TEST_F(CorvanaSessionTest, AnotherPrimaryMonitorTakesTheAlbumAndClicksFollow) {
+  ExpectAlbumMovesFromAToB([this] {
+    w.screens = ScreenLayoutOf(520, 200,
+                               {{"B", 320, 0, 200, 100, true}, {"A", 0, 0, 320, 200, false}}, 1);
+    w.session->ScreensChanged();
+  });
 }
 
 TEST_F(CorvanaSessionTest, DuePhotoChangeRunsOnceAndStatusTellsTheNextOne) {
