@@ -34,7 +34,8 @@ WallpaperCanvas CanvasOf(const ScreenLayout& layout, const std::string& wantedMo
 
 AlbumAnchor AlbumAnchorOnRoot(const ScreenLayout& layout, const std::string& wantedMonitor) {
   const MonitorArea& album = AlbumMonitor(layout, wantedMonitor);
-  return {album.right(), album.y, layout.scale};
+  return {album.right(), album.y, layout.scale,
+          ScreenBox{album.x, album.y, album.width, album.height}};
 }
 
 LayoutSlot InDevicePixels(LayoutSlot slot, double scale) {

@@ -4,6 +4,7 @@
 // with the user's wallpaper; a desktop with a picture per monitor gets one of the album
 // monitor's size. Either way the album hangs from the album monitor's top-right corner.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct AlbumAnchor {
   std::int32_t right = 0;
   std::int32_t top = 0;
   double scale = 1.0;
+  // The album monitor on the root: only what lies on it is drawn. Nothing: no bound.
+  std::optional<ScreenBox> monitor = std::nullopt;
 };
 AlbumAnchor AlbumAnchorOnRoot(const ScreenLayout& layout, const std::string& wantedMonitor);
 

@@ -50,6 +50,25 @@ TEST(LoadSlotTable, HangsTheBoxesFromTheAlbumMonitorsCornerOnTheRootAtItsScale) 
   EXPECT_EQ(slots[0], (ScreenBox{2000 - 450, 120 + 75, 300, 152}));
 }
 
+// Two monitors side by side, the album on the right one (x 1280..1999): a slot that sticks out
+// onto the left monitor is drawn only on the album monitor, and answers only there.
+TEST(LoadSlotTable, BoxesAreCutToTheAlbumMonitor) {
+  ScratchFolder folder;
+  TLayersInfo layout(folder.path() + "1.ini");
+  WriteLayout(layout, {{800, 10, 200, 100}, {300, 0, 300, 700}, {1000, 10, 100, 50}}, 3);
+  SlotRects slots{};
+  ASSERT_EQ(LoadSlotTable(layout, AlbumAnchor{2000, 0, 1.0, ScreenBox{1280, 0, 720, 600}}, slots), 3);
+  EXPECT_EQ(slots[0], (ScreenBox{1280, 10, 120, 100}));  // x 1200..1400 cut at 1280
+  EXPECT_EQ(slots[1], (ScreenBox{1700, 0, 299, 599}));   // its right and bottom edges too
+  const struct {
+    int x, y, slot;
+  } clicks[] = {{1290, 50, 0}, {1250, 50, -1}, {1999, 599, 1}, {2000, 300, -1},
+                {1700, 600, -1}, {1050, 20, -1}, {1279, 20, -1}};
+  for (const auto& click : clicks) {
+    EXPECT_EQ(SlotAtPoint(slots, 3, click.x, click.y), click.slot) << click.x << "," << click.y;
+  }
+}
+
 TEST(LoadSlotTable, CountIsLimitedToTheTable) {
   ScratchFolder folder;
   TLayersInfo layout(folder.path() + "1.ini");
