@@ -247,7 +247,7 @@ ComposedAlbum ComposeVisibleSlots(const std::vector<SlotJob>& jobs, const PixelW
                                     seen.Moved(-album.areas[i].x, -album.areas[i].y));
       } catch (const std::exception& error) {
         DebugTrace("slot of " + jobs[i].photo + " cannot be drawn again", error);
-        failed[static_cast<std::size_t>(origin)] = 1;
+        failed[i] = 1;  // each thread writes its own slot's flag only
       }
       layers[i].Left = static_cast<std::int32_t>(seen.x);
       layers[i].Top = static_cast<std::int32_t>(seen.y);
@@ -255,7 +255,9 @@ ComposedAlbum ComposeVisibleSlots(const std::vector<SlotJob>& jobs, const PixelW
     });
     if (std::find(failed.begin(), failed.end(), 1) != failed.end()) {
       for (std::size_t i = 0; i < failed.size(); ++i) {
-        if (failed[i]) sources[i].picture.reset();
+        if (failed[i] && album.origins[i] >= 0) {
+          sources[static_cast<std::size_t>(album.origins[i])].picture.reset();
+        }
       }
       continue;
     }

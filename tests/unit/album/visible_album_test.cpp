@@ -25,6 +25,9 @@ constexpr char kOval[] = PICTARO_APP_DIR "/Frames/Soft/oval.png";
 struct SlotCase {
   LayoutSlot slot;  // l t r b fn rot, in layout pixels
   bool missingPhoto = false;
+  // A JPEG whose header reads but whose rows do not: with a box this large its size is read
+  // first and its rows only when its seen part is drawn.
+  bool damagedPhoto = false;
 };
 
 struct VisibleCase {
@@ -57,6 +60,10 @@ class VisibleAlbumTest : public ::testing::TestWithParam<VisibleCase> {
     photos = new ScratchFolder;
     const std::string make = "convert -size 160x120 plasma:fractal -seed 7 -quality 90 " + Photo();
     ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    // The first 2 000 bytes: the header and the first rows of a photo of 4000 x 3000.
+    const std::string damaged = "convert -size 4000x3000 plasma:fractal -seed 9 -quality 90 jpg:- | "
+                                "head -c 2000 >" + photos->path() + "damaged.jpg";
+    ASSERT_EQ(std::system(damaged.c_str()), 0) << damaged;
   }
   static void TearDownTestSuite() {
     delete photos;
@@ -68,7 +75,9 @@ class VisibleAlbumTest : public ::testing::TestWithParam<VisibleCase> {
     std::vector<SlotJob> jobs;
     for (const SlotCase& s : c.slots) {
       const std::string frame = s.slot.fn.empty() ? photos->path() : s.slot.fn;
-      const std::string photo = s.missingPhoto ? photos->path() + "gone.jpg" : Photo();
+      const std::string photo = s.missingPhoto   ? photos->path() + "gone.jpg"
+                                : s.damagedPhoto ? photos->path() + "damaged.jpg"
+                                                 : Photo();
       jobs.push_back(MakeSlotJob(s.slot, frame, photo, true, c.monitorWidth, c.scale));
     }
     return jobs;
@@ -130,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         VisibleCase{"FailedSlotRepeatsThePreviousOneOutside", 200, 150, 0, 0, 1.0,
                     {{Slot(150, 10, 120, 90)}, {Slot(400, 60, 300, 200), true}}, false},
+        VisibleCase{"PhotoFailingOnlyWhenDrawnRepeatsThePreviousSlot", 200, 150, 0, 0, 1.0,
+                    {{Slot(120, 10, 100, 70)}, {Slot(4700, 0, 4700, 3600), false, true}}, false},
         VisibleCase{"FirstSlotFailedIsATransparentPixel", 200, 150, 0, 0, 1.0,
                     {{Slot(900, 0, 800, 600), true}, {Slot(100, 10, 80, 60)}}, false},
         VisibleCase{"ScaleTwoSmoothFramesAndWiderShadows", 300, 200, 0, 0, 2.0,
