@@ -60,42 +60,20 @@ click_answers() {  # a click at ($1, $2) is answered in the log with the pattern
     fail "the click at $1,$2 gave \"$(grep "desktop click" "$work/corvana.log" | tail -n1)\", expected $3"
   xdotool key Escape
 }
-icon_docked() {  # sets icon_x, icon_y
-  local id
-  id=$(xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ {found = 1} found && /"Corvana": \("Corvana" "Corvana"\)/ {print $1; exit}')
-  [ -n "$id" ] || return 1
-  local X=0 Y=0 WIDTH=0 HEIGHT=0
-  eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-  icon_x=$((X + WIDTH / 2)) icon_y=$((Y + HEIGHT / 2))
-  ((WIDTH > 4))
-}
-menu_shown() {
-  local id
-  for id in $(xdotool search --onlyvisible --class Corvana 2>/dev/null); do
-    local HEIGHT=0
-    eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^HEIGHT=')"
-    ((HEIGHT > 150)) && return 0
-  done
-  return 1
-}
-keys() { for key in "$@"; do xdotool key "$key"; sleep 0.15; done; }
-
 "$work/app/Corvana" 2>"$work/corvana.log" &
 corvana=$!
 wait_for 150 grep -q "start-up complete" "$work/corvana.log" || fail "start-up did not complete"
 wait_for 100 album_at 2000 0 || fail "the album is not at the top-right of the primary monitor"
 photos=$(photos_of_album 2000 0)
-wait_for 100 icon_docked || fail "the icon did not dock into the tray"
+wait_for 100 tray_icon_docked || fail "the icon did not dock into the tray"
 sleep 0.5
 
 # Options > Album Monitor > the second entry: the primary "R" comes first, then "L".
-xdotool mousemove "$icon_x" "$icon_y" click 3
-wait_for 30 menu_shown || fail "no menu"
-sleep 0.3
 # Show/Hiden Photos, Change Photos, Select Layouts, Edit Layout, Layouts Manager, Change
 # Wallpaper, Change Wallpaper Settings, Options; then Config Photos Folder, Set interval, Double
 # click action, Set Transparency, Show Shadow, Autorun, Album Monitor; then R (primary), L.
-keys Down Down Down Down Down Down Down Down Right Down Down Down Down Down Down Right Down Return
+choose_in_tray_menu Down Down Down Down Down Down Down Down Right Down Down Down Down Down Down \
+  Right Down Return
 wait_for 50 grep -q '^"AlbumMonitor"="L"' "$registry" || fail "the choice did not store AlbumMonitor L"
 grep -q "album monitor L" "$work/corvana.log" || fail "the log does not show the choice"
 

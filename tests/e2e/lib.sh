@@ -93,6 +93,37 @@ start_trayer() {
   trayer --edge "$1" --align right --widthtype request --height 24 >/dev/null 2>&1 &
 }
 
+# True once Corvana's icon sits in trayer's panel; sets icon_x, icon_y to its middle.
+tray_icon_docked() {
+  local id
+  id=$(xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ {found = 1} found && /"Corvana": \("Corvana" "Corvana"\)/ {print $1; exit}')
+  [ -n "$id" ] || return 1
+  local X=0 Y=0 WIDTH=0 HEIGHT=0  # stay 0 when the window went before it was measured
+  eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  icon_x=$((X + WIDTH / 2)) icon_y=$((Y + HEIGHT / 2))
+  ((WIDTH > 4))
+}
+
+# Opens the tray icon's menu with a right click (after tray_icon_docked) and presses the keys
+# $@ in it, one by one, as a user picks an item.
+choose_in_tray_menu() {
+  xdotool mousemove "$icon_x" "$icon_y" click 3
+  local shown=no id
+  for ((i = 0; i < 30; i++)); do
+    for id in $(xdotool search --onlyvisible --class Corvana 2>/dev/null); do
+      local HEIGHT=0
+      eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^HEIGHT=')"
+      ((HEIGHT > 150)) && shown=yes
+    done
+    [ "$shown" = yes ] && break
+    sleep 0.1
+  done
+  [ "$shown" = yes ] || fail "the tray icon opened no menu"
+  sleep 0.3
+  local key
+  for key in "$@"; do xdotool key "$key"; sleep 0.15; done
+}
+
 # The id of the first shown window whose name matches the regular expression $1; empty if none.
 visible_window() {
   xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1
