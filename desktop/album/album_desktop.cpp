@@ -114,8 +114,8 @@ PixelWindow AlbumDesktop::AlbumView() {
   const TLayersInfo& layout = parts_.layout();
   const WallpaperCanvas canvas = Canvas();
   return AlbumViewOf(canvas.albumWidth, canvas.albumHeight,
-                     ToDevice(layout.GetOffsetX(), canvas.scale),
-                     ToDevice(layout.GetOffsetY(), canvas.scale));
+                     ToDevicePixels(layout.GetOffsetX(), canvas.scale),
+                     ToDevicePixels(layout.GetOffsetY(), canvas.scale));
 }
 
 bool AlbumDesktop::AlbumRedrawNeeded() {
@@ -135,8 +135,8 @@ std::optional<AlbumPlacement> AlbumDesktop::TryPlacement() {
     const TLayersInfo& layout = parts_.layout();
     const WallpaperCanvas canvas = Canvas();
     AlbumPlacement placement;
-    placement.offsetX = ToDevice(layout.GetOffsetX(), canvas.scale);
-    placement.offsetY = ToDevice(layout.GetOffsetY(), canvas.scale);
+    placement.offsetX = ToDevicePixels(layout.GetOffsetX(), canvas.scale);
+    placement.offsetY = ToDevicePixels(layout.GetOffsetY(), canvas.scale);
     placement.transparency = parts_.config.GetTransparency();
     placement.areaRight = canvas.albumRight;
     placement.areaTop = canvas.albumTop;

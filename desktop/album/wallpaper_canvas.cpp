@@ -39,19 +39,11 @@ AlbumAnchor AlbumAnchorOnRoot(const ScreenLayout& layout, const std::string& wan
 }
 
 LayoutSlot InDevicePixels(LayoutSlot slot, double scale) {
-  slot.l = ToDevice(slot.l, scale);
-  slot.t = ToDevice(slot.t, scale);
-  slot.r = ToDevice(slot.r, scale);
-  slot.b = ToDevice(slot.b, scale);
+  slot.l = ToDevicePixels(slot.l, scale);
+  slot.t = ToDevicePixels(slot.t, scale);
+  slot.r = ToDevicePixels(slot.r, scale);
+  slot.b = ToDevicePixels(slot.b, scale);
   return slot;
-}
-
-std::int32_t ToDevice(std::int32_t logical, double scale) {
-  if (scale == 1.0) return logical;
-  const double device = std::round(static_cast<double>(logical) * scale);
-  constexpr double kLow = std::numeric_limits<std::int32_t>::min();
-  constexpr double kHigh = std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(std::clamp(device, kLow, kHigh));
 }
 
 }  // namespace pictaro

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/core/device_pixels.h"
 #include "model/settings/layout_slot.h"
 #include "platform/screen_layout.h"
 
@@ -47,9 +48,5 @@ AlbumAnchor AlbumAnchorOnRoot(const ScreenLayout& layout, const std::string& wan
 
 // The slot with its lengths (l, t, r, b) in device pixels; its angle and frame as they are.
 LayoutSlot InDevicePixels(LayoutSlot slot, double scale);
-
-// A length of the layout (logical pixels) in device pixels: rounded to the nearest, exact at
-// scale 1 for every 32-bit value, and kept within the 32-bit range.
-std::int32_t ToDevice(std::int32_t logical, double scale);
 
 }  // namespace pictaro
