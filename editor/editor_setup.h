@@ -12,8 +12,6 @@
 #include "editor/layers/layout_layers.h"
 #include "platform/message_port.h"
 
-class QScreen;
-
 namespace pictaro {
 
 class TRegConfig;
@@ -21,7 +19,8 @@ class TRegConfig;
 struct EditorSetup {
   std::string programFolder;  // with trailing "/"
   QStringList arguments;      // without the program name
-  // The primary screen in layout pixels: its device pixels divided by `scale`.
+  // The monitor that shows the album (the "AlbumMonitor" setting, else the primary one) in
+  // layout pixels: its device pixels divided by `scale`.
   ScreenSize screen;
   // Device pixels per layout pixel as the desktop composes the album (2 at 200 %): the editor
   // shows the layout at that size.
@@ -32,14 +31,11 @@ struct EditorSetup {
   // Posts one message to Corvana; false when Corvana does not listen.
   std::function<bool(const PortMessage&)> postToCorvana;
 
-  // The running program's: ProgramFolder(), the application's arguments, the primary screen
-  // and the desktop's scale (DesktopScale), the user's settings and Corvana's port.
+  // The running program's: ProgramFolder(), the application's arguments, the album monitor and
+  // the desktop's scale as Corvana reads them (RandR and Xft.dpi / 96 on an X display, else the
+  // primary screen and its device pixel ratio), the user's settings and Corvana's port.
   static EditorSetup ForCurrentProcess();
 };
-
-// The scale the desktop composes the album at, found as Corvana finds it: Xft.dpi / 96 on an X
-// display, else the screen's device pixel ratio.
-double DesktopScale(const QScreen& screen);
 
 // The layout id of the command line: the first argument as a decimal integer, else `fallback`.
 int LayoutIdFromArguments(const QStringList& arguments, int fallback);

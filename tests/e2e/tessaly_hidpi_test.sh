@@ -3,7 +3,9 @@
 #   - at Xft.dpi 192 (200 %) Corvana draws a 200 x 150 slot as 400 x 300 device pixels at the
 #     screen's top-right, and Tessaly shows it as 400 x 300 device pixels at the same place;
 #   - at Xft.dpi 96 with Qt scaled by QT_SCALE_FACTOR=2 (Qt's scale is not the desktop's),
-#     Corvana draws 200 x 150, and so does Tessaly, though its tool bar is twice as large.
+#     Corvana draws 200 x 150, and so does Tessaly, though its tool bar is twice as large;
+#   - with two monitors and the album on the smaller one at the left, both place the slot from
+#     that monitor's right edge.
 # The sizes are measured on captures of the root window: runs of pixels that are not the
 # background along a column and a row through the slot.
 set -uo pipefail
@@ -11,7 +13,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 app_dir=${PICTARO_APP_DIR:?}
 
-require_tools Xvfb xrdb xdotool import convert
+require_tools Xvfb xrdb xrandr xdotool import convert
 require_built "$app_dir/Tessaly" "$app_dir/Corvana"
 make_work_folder hidpi
 
@@ -120,6 +122,20 @@ expect_slot "$work/root.png" "desktop at 100 %" 2300 150 2260 200 150 100
 QT_SCALE_FACTOR=2 show_editor
 expect_slot "$work/editor.png" "editor at 100 %, Qt at 2" 2300 300 2260 200 150 -
 
+kill -TERM "$corvana"
+wait_for 50 ended "$corvana" || fail "Corvana did not end"
+
+# --- two monitors, the album on the smaller one at the left ("AlbumMonitor"): both measure the
+# layout from that monitor's right edge, x 960 - 300 --------------------------------------------
+xrandr --setmonitor L 960/254x1600/423+0+0 none && xrandr --setmonitor '*R' 1600/423x1600/423+960+0 screen ||
+  fail "xrandr did not set the monitors"
+sed -i 's/^\[HKEY_CURRENT_USER\\Software\\Pictaro\]$/&\n"AlbumMonitor"="L"/' "$registry"
+grep -q '^"AlbumMonitor"="L"' "$registry" || fail "could not choose the album monitor"
+start_corvana
+wait_for 100 root_shows 700 150 "255,0,0" || fail "the album did not appear on the monitor at the left"
+expect_slot "$work/root.png" "desktop on the left monitor" 700 150 660 200 150 100
+show_editor
+expect_slot "$work/editor.png" "editor for the left monitor" 700 300 660 200 150 -
 kill -TERM "$corvana"
 wait_for 50 ended "$corvana" || fail "Corvana did not end"
 echo "PASS"
