@@ -157,7 +157,7 @@ void CorvanaSession::Tick(const std::function<void(const std::string&)>& report)
 
 void CorvanaSession::TickSteps() {
   if (!state_.PhotosShown || !Idle()) return;
-  if (WatchDesktopWallpaper()) {
+  if (WatchDesktopWallpaper() && DesktopRetryDue()) {
     Enqueue({.wallpaper = true, .fromTick = true});
     return;
   }
@@ -420,7 +420,21 @@ void CorvanaSession::DesktopRefused(const std::string& error) {
 void CorvanaSession::DesktopAccepted() {
   DebugNote("the desktop took the wallpaper again");
   refusalError_.clear();
+  lastRefusedRetry_.reset();
   refusalNotice_.clear();
+}
+
+bool CorvanaSession::DesktopRetryDue() {
+  if (refusalError_.empty()) return true;
+  // A desktop that refuses the album shows the user's wallpaper at every tick: composing again
+  // each second would only keep the processor busy, so the album is offered again now and then.
+  const DateTime now = parts_.clock.Now();
+  if (lastRefusedRetry_ && now >= *lastRefusedRetry_ &&
+      now - *lastRefusedRetry_ < kRefusedDesktopRetry) {
+    return false;
+  }
+  lastRefusedRetry_ = now;
+  return true;
 }
 
 bool CorvanaSession::NoticeExplains(const std::string& error) const {

@@ -26,6 +26,10 @@ class TPhotosLib;
 class TRegConfig;
 class TWallpaperLib;
 
+// How often the album is offered again to a desktop that refused it while it shows another
+// wallpaper (photo and background changes still come on their schedules).
+inline constexpr DateTime kRefusedDesktopRetry = 30 * kOneSecond;
+
 struct CorvanaSessionParts {
   std::string programFolder;  // with trailing "/": placeholder, frames, hook library
   // With trailing "/": the folder and photo lists. Lists an older version kept in the program
@@ -182,6 +186,9 @@ class CorvanaSession {
   bool StopCompositions(std::chrono::milliseconds wait);
   void DesktopRefused(const std::string& error);
   void DesktopAccepted();
+  // Whether the desktop watch may compose again: always, except every kRefusedDesktopRetry while
+  // the desktop refuses the album.
+  bool DesktopRetryDue();
   // Whether `error` is the desktop's refusal that DesktopNotice() already explains.
   bool NoticeExplains(const std::string& error) const;
   // Runs one shut-down step; its failure goes to the report and the next step still runs.
@@ -205,6 +212,7 @@ class CorvanaSession {
   std::string desktopNotice_;
   std::string refusalError_;
   std::string refusalNotice_;
+  std::optional<DateTime> lastRefusedRetry_;
   std::string clicksUnseen_;
   std::unique_ptr<AlbumDesktop> album_;
   std::unique_ptr<MouseHookLibrary> hook_;

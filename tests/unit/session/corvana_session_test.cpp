@@ -274,6 +274,36 @@ TEST_F(CorvanaSessionTest, DesktopRefusingTheAlbumIsANoticeUntilAnInstallGoesThr
   EXPECT_EQ(w.reports.size(), 1u);
 }
 
+// A desktop that refuses the album keeps showing the user's wallpaper: the watch offers the album
+// again only every 30 s instead of composing at every tick.
+TEST_F(CorvanaSessionTest, DesktopRefusingTheAlbumIsOfferedItAgainOnlyNowAndThen) {
+  w.openDesktop = [this](TRegConfig& config) {
+    return std::make_unique<RefusingDesktop>(config.store(), refuses);
+  };
+  StartSettled();
+  w.session->Tick(ReportTo());  // the first install, refused
+  w.Settle();
+  ASSERT_NE(w.session->DesktopNotice(), "");
+  const auto composedDuring = [this](int seconds) {
+    const int before = w.session->CompositionsStarted();
+    for (int second = 0; second < seconds; ++second) {
+      w.clock.Advance(kOneSecond);
+      w.session->Tick(ReportTo());
+      w.Settle();
+    }
+    return w.session->CompositionsStarted() - before;
+  };
+  EXPECT_EQ(composedDuring(29), 1);  // the first tick after the refusal, then nothing
+  EXPECT_EQ(composedDuring(30), 1);
+  EXPECT_EQ(w.Desktop(), w.userWallpaper + " 2 0");
+
+  refuses = false;
+  EXPECT_EQ(composedDuring(30), 1);
+  EXPECT_EQ(w.Desktop(), w.AlbumWallpaper());
+  EXPECT_EQ(w.session->DesktopNotice(), "");
+  EXPECT_TRUE(w.reports.empty()) << w.reports.front();
+}
+
 // A headless desktop with a wallpaper per monitor: every write is noted with the monitor the
 // backend was aimed at.
 class PerMonitorDesktop : public HeadlessDesktopBackend {
