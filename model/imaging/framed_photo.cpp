@@ -142,7 +142,7 @@ Bitmap FramedPhoto::PhotoPart(const PixelWindow& window) const {
 }
 
 Bitmap FramedPhoto::Stretched(const Bitmap& source, const PixelWindow& window) const {
-  if (smooth_) return ResampleHermitePart(source, fit_.width, fit_.height, window);
+  if (smooth_) return ResampleHermiteByAlphaPart(source, fit_.width, fit_.height, window);
   return ResampleNearestPart(source, fit_.width, fit_.height, window);
 }
 

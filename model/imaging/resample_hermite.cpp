@@ -154,4 +154,32 @@ void ResampleHermite(Bitmap& bitmap, std::int32_t width, std::int32_t height) {
   bitmap = ResampleHermitePart(bitmap, width, height, PixelWindow::Whole(width, height));
 }
 
+Bitmap ResampleHermiteByAlphaPart(const Bitmap& source, std::int32_t width, std::int32_t height,
+                                  const PixelWindow& window) {
+  if (!source.hasAlpha()) return ResampleHermitePart(source, width, height, window);
+  Bitmap weighted;
+  weighted.assign(source);
+  if (weighted.format() != PixelFormat::kColour24) ConvertToColour24(weighted);
+  for (int y = 0; y < weighted.height(); ++y) {
+    std::uint8_t* p = weighted.row(y);
+    const std::uint8_t* a = weighted.alphaRow(y);
+    for (int x = 0; x < weighted.width(); ++x) {
+      for (int c = 0; c < 3; ++c) p[3 * x + c] = static_cast<std::uint8_t>((p[3 * x + c] * a[x] + 127) / 255);
+    }
+  }
+  Bitmap out = ResampleHermitePart(weighted, width, height, window);
+  for (int y = 0; y < out.height(); ++y) {
+    std::uint8_t* p = out.row(y);
+    const std::uint8_t* a = out.alphaRow(y);
+    for (int x = 0; x < out.width(); ++x) {
+      for (int c = 0; c < 3; ++c) {
+        p[3 * x + c] = a[x] == 0 ? 128
+                                 : static_cast<std::uint8_t>(
+                                       std::min(255, (p[3 * x + c] * 255 + a[x] / 2) / a[x]));
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace pictaro

@@ -17,4 +17,11 @@ void ResampleHermite(Bitmap& bitmap, std::int32_t width, std::int32_t height);
 Bitmap ResampleHermitePart(const Bitmap& source, std::int32_t width, std::int32_t height,
                            const PixelWindow& window);
 
+// ResampleHermitePart for a picture whose transparent pixels hold colours of no meaning (a frame
+// image): colours are weighted by their alpha before neighbours are mixed and divided by it
+// after, so no transparent pixel's colour tints a soft edge. Transparent results are grey 128,
+// as ResampleNearestPart leaves them. Without an alpha plane it is ResampleHermitePart.
+Bitmap ResampleHermiteByAlphaPart(const Bitmap& source, std::int32_t width, std::int32_t height,
+                                  const PixelWindow& window);
+
 }  // namespace pictaro
