@@ -142,7 +142,9 @@ void TFrmMain::KeepMessagePortBound() {
 
 void TFrmMain::ReadPortMessages() {
   if (!port_) return;
-  for (const ReceivedPortMessage& received : port_->ReadPendingFrom(kPortMessagesPerWakeup)) {
+  std::vector<ReceivedPortMessage> batch = port_->ReadPendingFrom(kPortMessagesPerWakeup);
+  DropAllButTheLastClick(batch);
+  for (const ReceivedPortMessage& received : batch) {
     // One failing message must not cost the ones read with it.
     RunReportingErrors([&] { DispatchPortMessage(received.message, received.sender); });
   }

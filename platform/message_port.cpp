@@ -274,4 +274,18 @@ std::vector<ReceivedPortMessage> MessagePortReceiver::ReadPendingFrom(std::size_
   return accepted;
 }
 
+void DropAllButTheLastClick(std::vector<ReceivedPortMessage>& batch) {
+  std::vector<ReceivedPortMessage> kept;
+  kept.reserve(batch.size());
+  bool laterClick = false;  // walking back from the end
+  for (auto it = batch.rbegin(); it != batch.rend(); ++it) {
+    const bool click = it->message.message == WM_DESKTOPCLICK;
+    if (click && laterClick) continue;
+    laterClick = laterClick || click;
+    kept.push_back(std::move(*it));
+  }
+  std::reverse(kept.begin(), kept.end());
+  batch = std::move(kept);
+}
+
 }  // namespace pictaro

@@ -59,6 +59,11 @@ struct ReceivedPortMessage {
   PortSender sender;
 };
 
+// `batch` without the desktop clicks (WM_DESKTOPCLICK) that a later click in it follows: clicks
+// read together came faster than a viewer can open, and only the last one can still be seen.
+// Every other message stays, in its order.
+void DropAllButTheLastClick(std::vector<ReceivedPortMessage>& batch);
+
 // Sends `message` to the named port in `folder` from an address of its own and waits at most
 // `timeoutMs` for the answer, which must come from a process of the same user. Nothing when no
 // one listens on the port or no answer came in time.

@@ -185,6 +185,40 @@ TEST(MessagePort, ReadsNoMoreThanAskedPerCall) {
   EXPECT_TRUE(receiver.ReadPending(3).empty());
 }
 
+TEST(MessagePort, OfClicksReadTogetherOnlyTheLastCounts) {
+  const auto batchOf = [](std::initializer_list<PortMessage> messages) {
+    std::vector<ReceivedPortMessage> batch;
+    for (const PortMessage& message : messages) batch.push_back({message, {"@" + std::to_string(message.wParam)}});
+    return batch;
+  };
+  const auto texts = [](const std::vector<ReceivedPortMessage>& batch) {
+    std::string text;
+    for (const ReceivedPortMessage& r : batch) {
+      text += std::to_string(r.message.message) + ":" + std::to_string(r.message.wParam) + ":" +
+              r.sender.address + " ";
+    }
+    return text;
+  };
+  struct Case {
+    std::vector<ReceivedPortMessage> batch;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {batchOf({{WM_DESKTOPCLICK, 1, 0}}), "1928:1:@1 "},
+      {batchOf({{WM_DESKTOPCLICK, 1, 0}, {WM_DESKTOPCLICK, 2, 0}, {WM_DESKTOPCLICK, 3, 0}}),
+       "1928:3:@3 "},
+      {batchOf({{WM_DESKTOPCLICK, 1, 0}, {WM_LAYOUTSAVED, 7, 0}, {WM_DESKTOPCLICK, 2, 0},
+                {WM_CONTROL, 9, 0}}),
+       "1929:7:@7 1928:2:@2 1930:9:@9 "},
+      {batchOf({{WM_LAYOUTSAVED, 4, 0}, {WM_CONTROL, 5, 0}}), "1929:4:@4 1930:5:@5 "},
+  };
+  for (Case c : cases) {
+    DropAllButTheLastClick(c.batch);
+    EXPECT_EQ(texts(c.batch), c.kept);
+  }
+}
+
 TEST(MessagePort, AFloodNeverHoldsTheReaderLong) {
   ScratchFolder folder;
   MessagePortReceiver receiver(folder.path(), kCorvanaPortName, true);
