@@ -18,6 +18,7 @@
 #include "model/settings/albums.h"
 #include "model/settings/layers_info.h"
 #include "model/settings/reg_config.h"
+#include "platform/abrupt_exit.h"
 #include "platform/desktop_backend.h"
 #include "platform/signal_watch.h"
 
@@ -68,6 +69,7 @@ TFrmMain::TFrmMain(EditorSetup setup, QWidget* parent)
   iev_main->Model().AddListener([this](const LayerModel::Change&) { UpdateActions(); });
   iev_main->setFocus();
   WatchCloseRequests();
+  WatchForTheDisplayGoingAway();
   RunReportingErrors([this] { FormCreate(); });
   UpdateActions();
 }
@@ -160,6 +162,17 @@ void TFrmMain::WatchCloseRequests() {
   connect(signalNotifier_, &QSocketNotifier::activated, this, Guarded([this] {
             if (!signalWatch_->TakeSignals().empty()) close();
           }));
+}
+
+// Qt's X11 platform ends the process with exit() when the X server goes away, from inside the
+// event loop: the window never closes then. Saving the layout needs no X server, so the edits
+// are kept as a close would keep them.
+void TFrmMain::WatchForTheDisplayGoingAway() {
+  displayGone_ = std::make_unique<AbruptExitHook>([this] {
+    DebugLog("the display went away: saving the layout");
+    LogBoxesInsteadOfShowing();
+    FormDestroy();
+  });
 }
 
 void TFrmMain::FormCreate() {
@@ -276,6 +289,7 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
 void TFrmMain::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  if (displayGone_) displayGone_->Disarm();
   RunReportingErrors([this] { SaveLayout(); });
 }
 

@@ -15,6 +15,7 @@ class QToolBar;
 
 namespace pictaro {
 
+class AbruptExitHook;
 class LayerView;
 class SignalWatch;
 class TAlbums;
@@ -58,6 +59,7 @@ class TFrmMain : public QMainWindow {
   void CreateToolBar();
   void CreatePopupMenu();
   void WatchCloseRequests();
+  void WatchForTheDisplayGoingAway();
   void FormCreate();
   void LoadLayout(int id);
   void FormDestroy();
@@ -88,6 +90,7 @@ class TFrmMain : public QMainWindow {
   QAction* tb_help = nullptr;
   std::unique_ptr<SignalWatch> signalWatch_;
   QSocketNotifier* signalNotifier_ = nullptr;
+  std::unique_ptr<AbruptExitHook> displayGone_;
 };
 
 }  // namespace pictaro

@@ -5,6 +5,7 @@
 # "Save and Exit" from the popup writes the new position and frame into the layout file and tells
 # Corvana. A second run closed by SIGTERM saves the same way. A third run turns the slot in rotate
 # mode (undone and redone with the keys); the layout keeps the angle and Corvana draws it turned.
+# A fourth run's X server is killed under an edit: Tessaly still saves the layout, and ends.
 # With PICTARO_E2E_SHOTS=<folder>, screenshots of the editor and of the dialog are kept there.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -204,4 +205,17 @@ turned_size=$(identify -format "%wx%h" "$albums/mark.png")
   fail "the desktop still shows the upright slot's corner ($corner)"
 
 kill -TERM "$corvana"; wait "$corvana"
+
+# --- fourth run: the X server goes away under an edit; the edit is saved all the same ---------
+start_tessaly fourth
+drag 350 300 -10 0
+kill -KILL "$xvfb_pid"
+wait_for 100 ended "$tessaly" || fail "Tessaly did not end when its X server went away"
+wait "$tessaly"; status=$?
+[ "$status" -eq 1 ] || fail "Tessaly ended with status $status when its X server went away"
+grep -q "the display went away: saving the layout" "$work/fourth.log" ||
+  fail "Tessaly did not run its steps when the display went away"
+[ "$(ini_value "$layout" layer0 l)" = 1180 ] ||
+  fail "the edit was not saved when the display went away: l is $(ini_value "$layout" layer0 l)"
+[ "$(ini_value "$layout" layer0 rot)" = "$rot" ] || fail "the save without a display lost the turn"
 echo "PASS"
