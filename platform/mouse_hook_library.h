@@ -11,8 +11,10 @@ inline constexpr char kMouseHookLibraryName[] = "qvmmousehook.so";
 class MouseHookLibrary {
  public:
   // Loads `path` and looks up SetHook and DelHook. Returns null when the library cannot be
-  // loaded or lacks either entry point; nothing stays loaded then.
-  static std::unique_ptr<MouseHookLibrary> Load(const std::string& path);
+  // loaded or lacks either entry point; nothing stays loaded then, and `failure`, when given,
+  // says why (the loader's own words, which name the file).
+  static std::unique_ptr<MouseHookLibrary> Load(const std::string& path,
+                                                std::string* failure = nullptr);
   // Unloads the library (without calling DelHook).
   ~MouseHookLibrary();
 

@@ -137,9 +137,16 @@ void CorvanaSession::LoadHookLibrary() {
   if (IsWaylandSession(wayland, sessionType)) {
     clicksUnseen_ = CannotHookReason(std::getenv("DISPLAY"), wayland, sessionType);
   }
-  hook_ = MouseHookLibrary::Load(parts_.programFolder + kMouseHookLibraryName);
+  std::string failure;
+  hook_ = MouseHookLibrary::Load(parts_.programFolder + kMouseHookLibraryName, &failure);
   if (!hook_) {
-    DebugNote("running without the mouse hook library");
+    DebugNote("running without the mouse hook library: " + failure);
+    // With a display whose clicks could be watched, the user would wait for clicks that never
+    // open a photo.
+    const char* display = std::getenv("DISPLAY");
+    if (clicksUnseen_.empty() && display != nullptr && *display != '\0') {
+      clicksUnseen_ = "the click watcher could not be loaded (" + failure + ")";
+    }
     return;
   }
   hook_->SetHook();

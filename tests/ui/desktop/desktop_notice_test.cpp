@@ -139,8 +139,13 @@ TEST_F(DesktopNotice, ADesktopThatRefusesTheAlbumIsToldOnceUntilAnInstallGoesThr
   const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
   ASSERT_TRUE(uitest::RunEventsUntil([&] { return std::filesystem::exists(socket); }, 20000));
   frm_->Session().ChangePhotos();
-  ASSERT_TRUE(uitest::RunEventsUntil([&] { return Hint() == "Pictaro"; }, 15000))
+  // The album is shown now; the hint that stays says that clicks cannot be seen, as the test's
+  // program folder has no click watcher while there is a display.
+  const QString clicksUnseen = "Pictaro\nClicks on the album's photos cannot be seen: the click "
+                               "watcher could not be loaded (";
+  ASSERT_TRUE(uitest::RunEventsUntil([&] { return Hint().startsWith(clicksUnseen); }, 15000))
       << Hint().toStdString();
+  EXPECT_TRUE(Hint().contains("qvmmousehook.so")) << Hint().toStdString();
   EXPECT_EQ(frm_->Session().DesktopNotice(), "");
   EXPECT_EQ(Messages("Pictaro cannot put the photo album").size(), 1u);
   frm_.reset();  // puts the wallpaper back while the X server is there

@@ -29,6 +29,9 @@ class FrmMainTray : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("PICTARO_DESKTOP_BACKEND", "headless", 1);
+    // No display: the session then has no clicks to tell about, whatever runs the tests.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     const std::string placeholder = std::string(PICTARO_SOURCE_DIR) + "/data/app/VarPhoto.JPG";
     std::filesystem::copy_file(placeholder, user_.program() + "VarPhoto.JPG");
     const std::string photos = user_.MakeFolder("Photos");

@@ -9,7 +9,9 @@ namespace pictaro {
 namespace {
 
 TEST(MouseHookLibrary, AMissingLibraryMeansNoHook) {
-  EXPECT_EQ(MouseHookLibrary::Load("/nonexistent-pictaro/qvmmousehook.so"), nullptr);
+  std::string failure;
+  EXPECT_EQ(MouseHookLibrary::Load("/nonexistent-pictaro/qvmmousehook.so", &failure), nullptr);
+  EXPECT_NE(failure.find("/nonexistent-pictaro/qvmmousehook.so"), std::string::npos) << failure;
 }
 
 TEST(MouseHookLibrary, ALibraryWithoutTheEntryPointsCountsAsMissing) {
@@ -18,7 +20,9 @@ TEST(MouseHookLibrary, ALibraryWithoutTheEntryPointsCountsAsMissing) {
   ASSERT_NE(info.dli_fname, nullptr);
   const std::string libraryWithoutHooks = info.dli_fname;  // the C library
   ASSERT_NE(libraryWithoutHooks.find('/'), std::string::npos);
-  EXPECT_EQ(MouseHookLibrary::Load(libraryWithoutHooks), nullptr);
+  std::string failure;
+  EXPECT_EQ(MouseHookLibrary::Load(libraryWithoutHooks, &failure), nullptr);
+  EXPECT_EQ(failure, libraryWithoutHooks + ": no SetHook and DelHook in it");
 }
 
 }  // namespace

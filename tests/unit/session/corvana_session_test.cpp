@@ -391,5 +391,27 @@ TEST_F(CorvanaSessionTest, DuePhotoChangeRunsOnceAndStatusTellsTheNextOne) {
   EXPECT_GT(*status.nextPhotoChange, w.clock.Now());
 }
 
+// Without the click watcher, clicks on the photos open nothing: where there is a display whose
+// clicks could be watched the tray says so, naming the library; without a display nobody is told.
+TEST(CorvanaSessionClicks, AMissingClickWatcherIsToldWhereThereIsADisplay) {
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("XDG_SESSION_TYPE");
+  for (const bool display : {true, false}) {
+    SCOPED_TRACE(display ? "with a display" : "without a display");
+    if (display) setenv("DISPLAY", ":97", 1);
+    else unsetenv("DISPLAY");
+    SessionWorld world(true);
+    world.Start();
+    world.Settle();
+    const std::string& unseen = world.session->DesktopClicksUnseen();
+    if (display) {
+      EXPECT_NE(unseen.find("the click watcher could not be loaded"), std::string::npos) << unseen;
+      EXPECT_NE(unseen.find(world.program() + "qvmmousehook.so"), std::string::npos) << unseen;
+    } else {
+      EXPECT_EQ(unseen, "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pictaro

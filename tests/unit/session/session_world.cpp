@@ -38,7 +38,7 @@ bool PostedQueue::RunUntil(const std::function<bool()>& done, std::chrono::milli
   return true;
 }
 
-SessionWorld::SessionWorld() {
+SessionWorld::SessionWorld(bool loadHookLibrary) {
   setenv("HOME", home_.path().c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home_.path() + "/.config").c_str(), 1);
   setenv("XDG_DATA_HOME", (home_.path() + "/.local/share").c_str(), 1);
@@ -66,7 +66,7 @@ SessionWorld::SessionWorld() {
         return openDesktop ? openDesktop(config) : nullptr;
       },
       .renderThreads = 2,
-      .loadHookLibrary = false});
+      .loadHookLibrary = loadHookLibrary});
 }
 
 SessionWorld::~SessionWorld() {

@@ -35,7 +35,9 @@ class PostedQueue {
 
 class SessionWorld {
  public:
-  SessionWorld();
+  // `loadHookLibrary`: the session looks for the mouse hook library in its program folder,
+  // which has none.
+  explicit SessionWorld(bool loadHookLibrary = false);
   ~SessionWorld();
 
   // Starts the session; the first composition is then on its way.
