@@ -17,21 +17,9 @@ make_private_user "$work/photos"
 unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP WAYLAND_DISPLAY XDG_SESSION_TYPE PICTARO_DESKTOP_BACKEND
 export PICTARO_DEBUG=1 PICTARO_TEST_NO_MODAL=1
 
-convert -size 400x300 xc:'#FF0000' "PNG24:$work/photos/red.png"
-convert -size 300x400 xc:'#0000FF' "PNG24:$work/photos/blue.png"
 convert -size 200x200 xc:'#00FF00' "PNG24:$work/green.png"
-printf '%s\r\n' "$work/photos" >"$lists/dirs.lis"
-write_layout_list Two
-# From the album monitor's top-right corner (R, T): slot 0's box x R-520..R-320, y T+40..T+190;
-# slot 1's x R-250..R-50, y T+100..T+250.
-write_layout 1 50 40 "520 40 200 150" "250 100 200 150"
-write_registry "$work/green.png" 0 0 '"AddShadow"=dword:00000000' '"Transparency"=dword:000000ff'
-cat >>"$registry" <<REG
-
-[HKEY_CURRENT_USER\\Control Panel\\Colors]
-"Background"="10 20 30"
-REG
-green=0,255,0 desktop=10,20,30 red=255,0,0 blue=0,0,255
+write_two_slot_album 300x400 "$work/green.png" "10 20 30"
+green=0,255,0
 
 # A 1280 x 800 monitor "L" at the left, the primary 720 x 600 monitor "R" at its right; the tray
 # sits on the bottom edge, below both.

@@ -35,15 +35,10 @@ make_private_user "$work/photos"
 unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP WAYLAND_DISPLAY XDG_SESSION_TYPE PICTARO_DESKTOP_BACKEND
 export PICTARO_DEBUG=1 PICTARO_TEST_NO_MODAL=1
 
-convert -size 400x300 xc:'#FF0000' "PNG24:$work/photos/red.png"
-convert -size 300x400 xc:'#0000FF' "PNG24:$work/photos/blue.png"
 convert -size 1280x800 xc:'#00FF00' "PNG24:$work/green.png"
-printf '%s\r\n' "$work/photos" >"$lists/dirs.lis"
-write_layout_list Two
 # On the 1280 pixels wide screen: slot 0's box x 760..960, y 40..190; slot 1's x 1030..1230,
-# y 100..250. The offsets are what the editor writes for these boxes.
-write_layout 1 50 40 "520 40 200 150" "250 100 200 150"
-write_registry "$work/green.png" 0 0 '"AddShadow"=dword:00000000' '"Transparency"=dword:000000ff'
+# y 100..250.
+write_two_slot_album 300x400 "$work/green.png"
 
 start_xvfb
 

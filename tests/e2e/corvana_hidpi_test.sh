@@ -19,17 +19,9 @@ unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP WAYLAND_DISPLAY XDG_SESSION_TYPE PICTA
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING
 export PICTARO_DEBUG=1 PICTARO_TEST_NO_MODAL=1
 
-# Both photos 4:3, as the boxes are: each fills its box exactly, at any scale.
-convert -size 400x300 xc:'#FF0000' "PNG24:$work/photos/red.png"
-convert -size 400x300 xc:'#0000FF' "PNG24:$work/photos/blue.png"
-printf '%s\r\n' "$work/photos" >"$lists/dirs.lis"
-write_layout_list Two
-# In layout pixels, from the screen's top-right corner (R, 0): slot 0's box x R-520..R-320,
-# y 40..190; slot 1's x R-250..R-50, y 100..250. At scale s every number is s times as large.
-write_layout 1 50 40 "520 40 200 150" "250 100 200 150"
-write_registry "" 0 0 '"AddShadow"=dword:00000000' '"Transparency"=dword:000000ff'
-printf '\n[HKEY_CURRENT_USER\\Control Panel\\Colors]\n"Background"="10 20 30"\n' >>"$registry"
-desktop=10,20,30 red=255,0,0 blue=0,0,255
+# Both photos 4:3, as the boxes are: each fills its box exactly, at any scale. In layout pixels
+# the boxes lie as write_two_slot_album says; at scale s every number is s times as large.
+write_two_slot_album 400x300 "" "10 20 30"
 width=1600
 
 start_xvfb ${width}x900

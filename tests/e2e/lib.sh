@@ -214,3 +214,22 @@ kill_corvana_at_random_moments() {
     kill -KILL "$corvana_pid" 2>/dev/null; wait "$corvana_pid" 2>/dev/null
   done
 }
+
+# The album of the click, monitor and scale tests, for a user made by make_private_user with
+# "$work/photos": red.png (400 x 300) and blue.png (of size $1, "WxH") listed in dirs.lis; the
+# layout "Two" of two 200 x 150 slots without frames, from the album monitor's top-right corner
+# (R, T): slot 0's box x R-520..R-320, y T+40..T+190, slot 1's x R-250..R-50, y T+100..T+250;
+# no shadow, opaque. $2: the user's wallpaper, centred ("" for none); $3, when given: the desktop
+# colour "R G B" around it. Sets red and blue (and desktop with $3) as "R,G,B".
+write_two_slot_album() {
+  convert -size 400x300 xc:'#FF0000' "PNG24:$work/photos/red.png"
+  convert -size "$1" xc:'#0000FF' "PNG24:$work/photos/blue.png"
+  printf '%s\r\n' "$work/photos" >"$lists/dirs.lis"
+  write_layout_list Two
+  write_layout 1 50 40 "520 40 200 150" "250 100 200 150"
+  write_registry "$2" 0 0 '"AddShadow"=dword:00000000' '"Transparency"=dword:000000ff'
+  red=255,0,0 blue=0,0,255
+  [ $# -ge 3 ] || return 0
+  printf '\n[HKEY_CURRENT_USER\\Control Panel\\Colors]\n"Background"="%s"\n' "$3" >>"$registry"
+  desktop=${3// /,}
+}
