@@ -39,15 +39,6 @@ expect_pixel() {  # x y colour what
   local got; got=$(pixel "$work/root.png" "$1" "$2")
   [ "$got" = "$3" ] || fail "$4: ($1,$2) shows $got, not $3"
 }
-click_answers() {  # a click at ($1, $2) is answered in the log with the pattern $3
-  local before; before=$(grep -c "desktop click" "$work/corvana.log")
-  xdotool mousemove "$1" "$2" click 1
-  wait_for 50 eval '[ "$(grep -c "desktop click" "$work/corvana.log")" -gt '"$before"' ]' ||
-    fail "the click at $1,$2 did not arrive"
-  grep "desktop click" "$work/corvana.log" | tail -n1 | grep -qE "$3" ||
-    fail "the click at $1,$2 gave \"$(grep "desktop click" "$work/corvana.log" | tail -n1)\", expected $3"
-  xdotool key Escape
-}
 "$work/app/Corvana" 2>"$work/corvana.log" &
 corvana=$!
 wait_for 150 grep -q "start-up complete" "$work/corvana.log" || fail "start-up did not complete"

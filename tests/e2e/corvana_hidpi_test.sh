@@ -42,15 +42,6 @@ photo_fills() {
 }
 album_at_scale() { capture_root && photo_fills $(box0 "$1") && photo_fills $(box1 "$1"); }
 photos_at_scale() { local b0 b1; b0=($(box0 "$1")); b1=($(box1 "$1")); echo "$(at $((b0[0] + 5)) $((b0[1] + 5))) $(at $((b1[0] + 5)) $((b1[1] + 5)))"; }
-click_answers() {  # x y pattern
-  local before; before=$(grep -c "desktop click" "$work/corvana.log")
-  xdotool mousemove "$1" "$2" click 1
-  wait_for 50 eval '[ "$(grep -c "desktop click" "$work/corvana.log")" -gt '"$before"' ]' ||
-    fail "the click at $1,$2 did not arrive"
-  grep "desktop click" "$work/corvana.log" | tail -n1 | grep -qE "$3" ||
-    fail "the click at $1,$2 gave \"$(grep "desktop click" "$work/corvana.log" | tail -n1)\", expected $3"
-  xdotool key Escape
-}
 
 # --- 200 %: twice the size in device pixels -------------------------------------------------------
 "$work/app/Corvana" 2>"$work/corvana.log" &

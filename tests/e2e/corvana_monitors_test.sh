@@ -50,16 +50,6 @@ expect_pixel() {  # x y colour what
   local got; got=$(pixel "$work/root.png" "$1" "$2")
   [ "$got" = "$3" ] || fail "$4: ($1,$2) shows $got, not $3"
 }
-# A click at ($1, $2) is answered in the log with the pattern $3.
-click_answers() {
-  local before; before=$(grep -c "desktop click" "$work/corvana.log")
-  xdotool mousemove "$1" "$2" click 1
-  wait_for 50 eval '[ "$(grep -c "desktop click" "$work/corvana.log")" -gt '"$before"' ]' ||
-    fail "the click at $1,$2 did not arrive"
-  grep "desktop click" "$work/corvana.log" | tail -n1 | grep -qE "$3" ||
-    fail "the click at $1,$2 gave \"$(grep "desktop click" "$work/corvana.log" | tail -n1)\", expected $3"
-  xdotool key Escape
-}
 photos_of_album() { echo "$(pixel "$work/root.png" $(($1 - 420)) $(($2 + 115))) $(pixel "$work/root.png" $(($1 - 150)) $(($2 + 175)))"; }
 
 # --- the primary, smaller monitor at the right ---------------------------------------------------

@@ -66,17 +66,7 @@ sleep 1
 
 # --- a tray appears: the icon docks in it ------------------------------------------------------
 start_trayer top
-# Sets icon_x, icon_y: the middle of Corvana's icon in the tray.
-icon_docked() {
-  local id
-  id=$(xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ {found = 1} found && /"Corvana": \("Corvana" "Corvana"\)/ {print $1; exit}')
-  [ -n "$id" ] || return 1
-  local X=0 Y=0 WIDTH=0 HEIGHT=0  # stay 0 when the window went before it was measured
-  eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-  icon_x=$((X + WIDTH / 2)) icon_y=$((Y + HEIGHT / 2))
-  ((WIDTH > 4))
-}
-wait_for 100 icon_docked || fail "the icon did not dock into the tray"
+wait_for 100 tray_icon_docked || fail "the icon did not dock into the tray"
 sleep 0.5
 
 # The popup menu while it is shown; items are chosen with the keyboard the menu grabs.

@@ -233,3 +233,16 @@ write_two_slot_album() {
   printf '\n[HKEY_CURRENT_USER\\Control Panel\\Colors]\n"Background"="%s"\n' "$3" >>"$registry"
   desktop=${3// /,}
 }
+
+# Clicks at ($1, $2) on the desktop and fails unless Corvana's log ("$work/corvana.log", with
+# PICTARO_DEBUG) answers the click with a line matching the pattern $3; Escape then closes a
+# viewer it opened.
+click_answers() {
+  local before; before=$(grep -c "desktop click" "$work/corvana.log")
+  xdotool mousemove "$1" "$2" click 1
+  wait_for 50 eval '[ "$(grep -c "desktop click" "$work/corvana.log")" -gt '"$before"' ]' ||
+    fail "the click at $1,$2 did not arrive"
+  grep "desktop click" "$work/corvana.log" | tail -n1 | grep -qE "$3" ||
+    fail "the click at $1,$2 gave \"$(grep "desktop click" "$work/corvana.log" | tail -n1)\", expected $3"
+  xdotool key Escape
+}
