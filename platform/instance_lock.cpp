@@ -12,6 +12,7 @@
 #include <cstring>
 #include <utility>
 
+#include "model/core/debug_trace.h"
 #include "model/core/error.h"
 
 namespace pictaro {
@@ -74,11 +75,16 @@ int BindAbstract(const std::string& name, bool& ours) {
       throw Error("Cannot bind the instance socket @" + name + ": " + std::strerror(error));
     }
     ours = ListenerIsOurs(address, length);
+    if (!ours) {
+      DebugNote("the instance socket @" + name +
+                " is bound, but no listener of this user answers; the lock file decides");
+    }
     return -1;
   }
   if (listen(listener.get(), kProbeBacklog) != 0) {
     throw Error("Cannot listen on the instance socket @" + name + ": " + std::strerror(errno));
   }
+  DebugNote("instance socket @" + name + " bound");
   return listener.release();
 }
 
