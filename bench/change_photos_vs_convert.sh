@@ -18,19 +18,8 @@ for tool in hyperfine /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: bash scripts/install-deps.sh"; exit 1; }
 done
 
-cache="${PICTARO_BENCH_CACHE:-/tmp/pictaro-bench-photos}"
-mkdir -p "$cache"
-photos=()
-for i in 1 2 3 4 5 6; do
-  photo="$cache/photo$i.jpg"
-  if [ ! -f "$photo" ]; then
-    echo "making $photo (6000 x 4000, quality 90)"
-    # Fractal plasma with grain: content that costs a decoder what a real photo costs.
-    "$convert" -seed "$i" -size 1500x1000 plasma:fractal -resize '6000x4000!' \
-      -attenuate 0.4 +noise Gaussian -quality 90 "$photo"
-  fi
-  photos+=("$photo")
-done
+source "$root/bench/camera_photos.sh"
+camera_like_photos
 background="$root/data/app/Wallpaper/dawn.jpg"
 work=$(mktemp -d /tmp/pictaro-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
