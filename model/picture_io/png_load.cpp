@@ -1,10 +1,13 @@
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <sys/stat.h>
+
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -121,6 +124,29 @@ void ReadBgr(PngDecoding& decoding, Bitmap& bitmap, int passes) {
   }
 }
 
+// libpng reads every chunk before the pixels whole, into memory of the length its header claims:
+// a few damaged bytes claiming a text chunk of 500 MB cost 500 MB. A chunk that claims more than
+// the file holds is damage, refused here before that memory is taken. The pixel data (IDAT) is
+// read in pieces and not looked at.
+void CheckChunksFitTheFile(const std::string& path, std::FILE* file) {
+  struct stat status {};
+  if (::fstat(::fileno(file), &status) != 0) return;  // libpng's own reading decides then
+  const std::int64_t size = status.st_size;
+  std::int64_t at = 8;  // after the signature
+  unsigned char header[8];
+  while (at + 8 <= size && std::fseek(file, static_cast<long>(at), SEEK_SET) == 0 &&
+         std::fread(header, 1, sizeof header, file) == sizeof header) {
+    if (std::memcmp(header + 4, "IDAT", 4) == 0) break;
+    const std::int64_t length = std::int64_t{header[0]} << 24 | header[1] << 16 |
+                                header[2] << 8 | header[3];
+    if (at + 12 + length > size) {
+      throw DecodeError(path, "a chunk claims more bytes than the file holds");
+    }
+    at += 12 + length;
+  }
+  std::rewind(file);
+}
+
 }  // namespace
 
 void LoadPng(const std::string& path, Bitmap& out) {
@@ -129,6 +155,7 @@ void LoadPng(const std::string& path, Bitmap& out) {
   png_infop info = decoding.info();
   int passes = 1;
   bool alpha = false;
+  CheckChunksFitTheFile(path, decoding.file());
   decoding.guarded([&] {
     png_init_io(png, decoding.file());
     png_read_info(png, info);

@@ -154,6 +154,20 @@ TEST(LoadFailureTest, PortableAnymapNeedsItsMagicBytes) {
   ExpectLoadFailure(path, "\"P1\" to \"P7\"");
 }
 
+// A chunk before the pixels whose length claims far more than the file holds: libpng would take
+// memory of that length before finding out (587 MB for a file of 266 bytes, found by fuzzing).
+TEST(LoadFailureTest, PngChunkClaimingMoreThanTheFileHoldsIsRefused) {
+  TempFolder folder;
+  const std::string made = folder.file("made.png");
+  RunTool("convert -size 4x3 xc:red PNG24:'" + made + "'");
+  const std::string bytes = test::ReadBytes(made);
+  // A text chunk right after IHDR (8 + 25 bytes) claiming 0x23002576 bytes of text.
+  const std::string chunk = std::string("\x23\x00\x25\x76tEXtComment", 15);
+  const std::string path = folder.file("huge text.png");
+  test::WriteBytes(path, bytes.substr(0, 33) + chunk + bytes.substr(33));
+  ExpectLoadFailure(path, "a chunk claims more bytes than the file holds");
+}
+
 TEST(LoadFailureTest, EnhancedMetafileHasNoDecoder) {
   TempFolder folder;
   const std::string path = folder.file("drawing.emf");
